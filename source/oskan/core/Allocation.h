@@ -1,0 +1,43 @@
+#pragma once
+
+#include <oskan/core/Export.h>
+#include <oskan/core/MemoryType.h>
+
+#include <cstddef>
+#include <type_traits>
+
+// Tagged allocation: every block records nothing but is counted, so that tests and hosts can
+// prove that everything obtained here was released again. Never returns null: it throws
+// std::bad_alloc instead.
+OSKAN_CORE_EXPORT void* operator new(std::size_t size, Oskan::MemoryType type, const char* file, int line);
+OSKAN_CORE_EXPORT void operator delete(void* block, Oskan::MemoryType type, const char* file, int line) noexcept;
+
+namespace Oskan {
+namespace Core {
+
+// Number of blocks obtained through the tagged operator new and not yet released.
+OSKAN_CORE_EXPORT std::size_t liveAllocations() noexcept;
+
+// Runs the destructor of an object made with the tagged operator new and releases its block.
+// For polymorphic types the block of the most-derived object is released.
+template <class T>
+void destroyObject(T* object, const char* file, int line) noexcept
+{
+    if (object == nullptr)
+        return;
+    void* block;
+    if constexpr (std::is_polymorphic_v<T>)
+        block = dynamic_cast<void*>(const_cast<std::remove_cv_t<T>*>(object));
+    else
+        block = const_cast<std::remove_cv_t<T>*>(object);
+    object->~T();
+    ::operator delete(block, eGeneralMemory, file, line);
+}
+
+} // namespace Core
+} // namespace Oskan
+
+// `OSKAN_NEW T(args)` allocates a T through the core allocation with the caller's file and line;
+// `OSKAN_DELETE(p)` destroys it again.
+#define OSKAN_NEW new (::Oskan::eGeneralMemory, __FILE__, __LINE__)
+#define OSKAN_DELETE(object) ::Oskan::Core::destroyObject((object), __FILE__, __LINE__)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <oskan/core/ExceptionBase.h>
+#include <oskan/core/SourceLocation.h>
+
+namespace Oskan {
+
+// A failure at run time, classified by a condition code.
+class OSKAN_CORE_EXPORT CPURuntimeException : public ExceptionBase
+{
+public:
+    enum ExceptionCondition : int
+    {
+        eUnknown = 0,
+        eOutOfMemory = 1,
+        eInvalidArgument = 2,
+        eInputOutput = 3,
+        eTimeout = 4,
+        eCancelled = 5,
+        // Processing failed with an exception that is not an ExceptionBase.
+        eForeignException = 6
+    };
+
+    explicit CPURuntimeException(ExceptionCondition condition, const char* file = "", int line = 0);
+    ~CPURuntimeException() override;
+
+    ExceptionBase* clone() const override;
+    void write(std::ostream& stream) const override;
+
+    ExceptionCondition condition() const noexcept;
+    const char* file() const noexcept;
+    int line() const noexcept;
+
+private:
+    ExceptionCondition condition_;
+    SourceLocation location_;
+};
+
+} // namespace Oskan

@@ -1,0 +1,18 @@
+#pragma once
+
+// The whole core layer.
+#include <oskan/core/Allocation.h>
+#include <oskan/core/CPURuntimeException.h>
+#include <oskan/core/Check.h>
+#include <oskan/core/CoreLibrary.h>
+#include <oskan/core/ExceptionBase.h>
+#include <oskan/core/InternalException.h>
+#include <oskan/core/LogicalException.h>
+#include <oskan/core/MemoryType.h>
+#include <oskan/core/NullDeleter.h>
+#include <oskan/core/OskanAllocator.h>
+#include <oskan/core/OskanDeleter.h>
+#include <oskan/core/ParameterException.h>
+#include <oskan/core/SourceLocation.h>
+#include <oskan/core/String.h>
+#include <oskan/core/ThreadID.h>

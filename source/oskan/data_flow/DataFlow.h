@@ -1,0 +1,26 @@
+#pragma once
+
+// The whole framework, with the core layer.
+#include <oskan/core/Core.h>
+
+#include <oskan/data_flow/DataFlowLibrary.h>
+#include <oskan/data_flow/String.h>
+#include <oskan/data_flow/connectors/Connect.h>
+#include <oskan/data_flow/connectors/Connector.h>
+#include <oskan/data_flow/connectors/InputConnector.h>
+#include <oskan/data_flow/connectors/OutputConnector.h>
+#include <oskan/data_flow/controllers/Controller.h>
+#include <oskan/data_flow/diagnostics/DotWriter.h>
+#include <oskan/data_flow/diagnostics/GraphWriter.h>
+#include <oskan/data_flow/diagnostics/NodeDebugUtils.h>
+#include <oskan/data_flow/internal/ControllerImpl.h>
+#include <oskan/data_flow/librarian/CreateNodeFunctionNodeFactory.h>
+#include <oskan/data_flow/librarian/MetaDataBase.h>
+#include <oskan/data_flow/librarian/NodeFactory.h>
+#include <oskan/data_flow/librarian/NodeLibrarian.h>
+#include <oskan/data_flow/librarian/NodeMetaData.h>
+#include <oskan/data_flow/librarian/NodeMetaDataSorter.h>
+#include <oskan/data_flow/librarian/NodeTargetType.h>
+#include <oskan/data_flow/nodes/Node.h>
+#include <oskan/data_flow/parameters/ParameterBase.h>
+#include <oskan/data_flow/parameters/ParameterSet.h>

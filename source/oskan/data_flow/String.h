@@ -1,0 +1,12 @@
+#pragma once
+
+#include <oskan/core/String.h>
+
+namespace Oskan {
+namespace DataFlow {
+
+// Every name, namespace, vendor, description and identifier of the framework.
+using String = ::Oskan::String;
+
+} // namespace DataFlow
+} // namespace Oskan

@@ -1,0 +1,1 @@
+#include <oskan/data_flow/connectors/Connector.h>

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <oskan/data_flow/Export.h>
+#include <oskan/data_flow/String.h>
+
+#include <typeinfo>
+
+namespace Oskan {
+namespace DataFlow {
+
+class Node;
+
+// Endpoint through which nodes hand data to each other. The library never looks at the data:
+// it sees an untyped pointer, a bound flag, a keep-cache flag and (in the derived classes) the
+// link to the peer connector.
+class OSKAN_DATA_FLOW_EXPORT Connector
+{
+public:
+    Connector(String name, Node* node);
+    virtual ~Connector();
+
+    // The run-time type of the data carried; the only thing the compatibility rule compares.
+    virtual const std::type_info& dataType() const = 0;
+    // Sets the data pointer and marks the connector as bound from outside.
+    virtual void setBoundData(const void* data);
+
+    const String& name() const;
+    Node* node() const;
+    bool hasData() const;
+    void* data() const;
+    void setDataPtr(const void* data);
+    bool bound() const;
+    void keepCache(bool keep);
+    bool keepsCache() const;
+
+    Connector& operator=(const Connector&) = delete;
+
+protected:
+    // Copies name, node and both flags; the copy starts without data.
+    Connector(const Connector& other);
+
+private:
+    String name_;
+    Node* pNode_;
+    void* pData_;
+    bool bBound_;
+    bool bKeepCache_;
+};
+
+// The compatibility rule: exact equality of the data types, b's type obtained first.
+OSKAN_DATA_FLOW_EXPORT bool ConnectorsAreCompatible(const Connector& a, const Connector& b);
+
+} // namespace DataFlow
+} // namespace Oskan

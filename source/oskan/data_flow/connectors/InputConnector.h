@@ -1,0 +1,52 @@
+#pragma once
+
+#include <oskan/data_flow/connectors/Connector.h>
+
+namespace Oskan {
+namespace DataFlow {
+
+class OutputConnector;
+
+// A node's input. Linked to at most one output.
+class OSKAN_DATA_FLOW_EXPORT InputConnector : public Connector
+{
+public:
+    InputConnector(String name, Node* node);
+    // The copy reads from the same output; that output's own link still names the original.
+    InputConnector(const InputConnector& other);
+    // Unlinks the peer output when its link names this input (a safeguard against a dangling
+    // pointer); a one-sided link from a copy is left alone.
+    ~InputConnector() override;
+
+    // Called once per processing of the node, in input order, before and after its work.
+    virtual void preProcess() = 0;
+    virtual void postProcess() = 0;
+    // False for a null output, else the compatibility rule. Changes nothing.
+    virtual bool canConnect(OutputConnector* output);
+    // Called once per flush of the node's inputs, in input order.
+    virtual void flush() = 0;
+
+    OutputConnector* connectedOutput();
+    const OutputConnector* connectedOutput() const;
+    // True when the linked output holds data; false when unconnected.
+    bool dataAvailable() const;
+    // Links this input to `output` (null disconnects). Never throws: false when linking failed,
+    // with the links as they were.
+    bool connect(OutputConnector* output);
+    void disconnect();
+
+    InputConnector& operator=(const InputConnector&) = delete;
+
+protected:
+    // One-sided link for derived classes: the output is not told.
+    void connectWith(OutputConnector* output);
+
+private:
+    friend class OutputConnector;
+    friend OSKAN_DATA_FLOW_EXPORT void Connect(InputConnector& in, OutputConnector& out);
+
+    OutputConnector* pConnectedOutput_;
+};
+
+} // namespace DataFlow
+} // namespace Oskan

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <oskan/data_flow/parameters/ParameterBase.h>
+
+#include <oskan/core/OskanAllocator.h>
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstddef>
+#include <iosfwd>
+#include <vector>
+
+namespace Oskan {
+namespace DataFlow {
+
+// Ordered collection of shared parameters. Copying, assigning, range inserts and `combine`
+// duplicate the parameters; single inserts share them.
+class OSKAN_DATA_FLOW_EXPORT ParameterSet
+{
+public:
+    using Pointer = boost::shared_ptr<ParameterBase>;
+    using List = std::vector<Pointer, OskanAllocator<Pointer>>;
+    using iterator = List::iterator;
+    using const_iterator = List::const_iterator;
+
+    ParameterSet();
+    ParameterSet(const ParameterSet& other);
+    ParameterSet& operator=(const ParameterSet& other);
+    virtual ~ParameterSet();
+
+    std::size_t size() const;
+    iterator begin();
+    iterator end();
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    // Throws InternalException "Range error: iParameter < size()" out of range.
+    boost::shared_ptr<ParameterBase> parameter(std::size_t iParameter);
+    boost::shared_ptr<const ParameterBase> parameter(std::size_t iParameter) const;
+    // The first parameter of that name, or an empty pointer.
+    boost::shared_ptr<ParameterBase> getParameter(const String& name);
+    boost::shared_ptr<const ParameterBase> getParameter(const String& name) const;
+
+    void insert(boost::shared_ptr<ParameterBase> parameter);
+    // Appends at the end whatever `position` says; returns the appended element's iterator.
+    iterator insert(const const_iterator& position, boost::shared_ptr<ParameterBase> parameter);
+    // Appends a duplicate of each parameter of a range taken from another set.
+    void insert(const const_iterator& first, const const_iterator& last);
+    void clear();
+    void swap(ParameterSet& other);
+
+private:
+    List aParameters_;
+};
+
+// Duplicates of `first`'s parameters followed by duplicates of `second`'s.
+OSKAN_DATA_FLOW_EXPORT ParameterSet combine(const ParameterSet& first, const ParameterSet& second);
+
+// Each parameter's `write`, then a line feed.
+OSKAN_DATA_FLOW_EXPORT std::ostream& operator<<(std::ostream& stream, const ParameterSet& parameters);
+
+} // namespace DataFlow
+} // namespace Oskan

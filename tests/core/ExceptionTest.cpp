@@ -1,0 +1,136 @@
+#include <oskan/core/Core.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace Oskan;
+
+struct Released
+{
+    void operator()(ExceptionBase* exception) const { OSKAN_DELETE(exception); }
+};
+using Owned = std::unique_ptr<ExceptionBase, Released>;
+
+TEST(Exceptions, InternalExceptionCarriesFileLineAndText)
+{
+    const InternalException exception("file.cpp", 42, "pSink");
+    EXPECT_STREQ(exception.what(), "pSink");
+    EXPECT_STREQ(exception.text(), "pSink");
+    EXPECT_STREQ(exception.file(), "file.cpp");
+    EXPECT_EQ(exception.line(), 42);
+    std::ostringstream written;
+    exception.write(written);
+    EXPECT_EQ(written.str(), "InternalException at file.cpp:42: pSink");
+}
+
+TEST(Exceptions, CloneCopiesTheMostDerivedObject)
+{
+    const std::size_t before = Core::liveAllocations();
+    {
+        const ParameterException original("p.cpp", 7, "!bDuplicate");
+        const ExceptionBase& base = original;
+        Owned copy(base.clone());
+        EXPECT_EQ(Core::liveAllocations(), before + 1);
+        auto* parameter = dynamic_cast<ParameterException*>(copy.get());
+        ASSERT_NE(parameter, nullptr);
+        EXPECT_STREQ(parameter->what(), "!bDuplicate");
+        EXPECT_STREQ(parameter->file(), "p.cpp");
+        EXPECT_EQ(parameter->line(), 7);
+
+        const CPURuntimeException runtime(CPURuntimeException::eForeignException, "c.cpp", 9);
+        Owned runtimeCopy(static_cast<const ExceptionBase&>(runtime).clone());
+        auto* cpu = dynamic_cast<CPURuntimeException*>(runtimeCopy.get());
+        ASSERT_NE(cpu, nullptr);
+        EXPECT_EQ(cpu->condition(), 6);
+        EXPECT_STREQ(cpu->what(), runtime.what());
+
+        Owned internal(static_cast<const ExceptionBase&>(InternalException("i.cpp", 1, "x")).clone());
+        EXPECT_NE(dynamic_cast<InternalException*>(internal.get()), nullptr);
+        Owned logical(static_cast<const ExceptionBase&>(LogicalException("l")).clone());
+        EXPECT_NE(dynamic_cast<LogicalException*>(logical.get()), nullptr);
+        EXPECT_EQ(dynamic_cast<InternalException*>(logical.get()), nullptr);
+    }
+    EXPECT_EQ(Core::liveAllocations(), before);
+}
+
+TEST(Exceptions, CaughtThroughEveryBase)
+{
+    auto raise = [] { throw InternalException(__FILE__, __LINE__, "condition"); };
+    EXPECT_THROW(raise(), InternalException);
+    EXPECT_THROW(raise(), LogicalException);
+    EXPECT_THROW(raise(), ExceptionBase);
+    EXPECT_THROW(raise(), std::exception);
+}
+
+int checkedDivide(int numerator, int denominator)
+{
+    OSKAN_CHECK(denominator != 0);
+    return numerator / denominator;
+}
+
+TEST(Exceptions, CheckMacrosRaiseWithTheConditionText)
+{
+    EXPECT_EQ(checkedDivide(6, 3), 2);
+    try
+    {
+        checkedDivide(1, 0);
+        FAIL() << "no exception";
+    }
+    catch (const InternalException& exception)
+    {
+        EXPECT_STREQ(exception.text(), "denominator != 0");
+        EXPECT_NE(std::string(exception.file()).find("ExceptionTest.cpp"), std::string::npos);
+        EXPECT_GT(exception.line(), 0);
+    }
+
+    const void* root = nullptr;
+    const std::size_t iInput = 3;
+    const std::size_t size = 3;
+    auto enforce = [&] { OSKAN_ENFORCE(root != NULL); };
+    auto range = [&] { OSKAN_RANGE_CHECK(iInput < size); };
+    auto text = [] { OSKAN_CHECK_TEXT(false, "bGraphFlushed"); };
+    auto whatOf = [](auto&& call) {
+        try
+        {
+            call();
+        }
+        catch (const InternalException& exception)
+        {
+            return std::string(exception.what());
+        }
+        return std::string("no exception");
+    };
+    EXPECT_EQ(whatOf(enforce), "Enforce root != NULL");
+    EXPECT_EQ(whatOf(range), "Range error: iInput < size");
+    EXPECT_EQ(whatOf(text), "bGraphFlushed");
+}
+
+TEST(CoreLibrary, StartFlagIsIdempotent)
+{
+    Core::Library::terminate();
+    EXPECT_FALSE(Core::Library::isInitialized());
+    Core::Library::terminate();
+    EXPECT_FALSE(Core::Library::isInitialized());
+    Core::Library::initialize();
+    Core::Library::initialize();
+    EXPECT_TRUE(Core::Library::isInitialized());
+    Core::Library::terminate();
+    EXPECT_FALSE(Core::Library::isInitialized());
+}
+
+TEST(ThreadIdentifier, NamesTheConstructingThreadAndCopies)
+{
+    const ThreadID here;
+    ThreadID copy = here;
+    EXPECT_EQ(copy, here);
+    ThreadID other;
+    std::thread([&] { other = ThreadID(); }).join();
+    EXPECT_NE(other, here);
+}
+
+} // namespace
