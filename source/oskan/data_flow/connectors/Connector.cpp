@@ -1,1 +1,76 @@
 #include <oskan/data_flow/connectors/Connector.h>
+
+#include <utility>
+
+namespace Oskan {
+namespace DataFlow {
+
+Connector::Connector(String name, Node* node)
+    : name_(std::move(name)), pNode_(node), pData_(nullptr), bBound_(false), bKeepCache_(false)
+{
+}
+
+Connector::Connector(const Connector& other)
+    : name_(other.name_), pNode_(other.pNode_), pData_(nullptr), bBound_(other.bBound_),
+      bKeepCache_(other.bKeepCache_)
+{
+}
+
+Connector::~Connector() = default;
+
+void Connector::setBoundData(const void* data)
+{
+    setDataPtr(data);
+    bBound_ = true;
+}
+
+const String& Connector::name() const
+{
+    return name_;
+}
+
+Node* Connector::node() const
+{
+    return pNode_;
+}
+
+bool Connector::hasData() const
+{
+    return pData_ != nullptr;
+}
+
+void* Connector::data() const
+{
+    return pData_;
+}
+
+void Connector::setDataPtr(const void* data)
+{
+    // The library never writes through the pointer; it only hands it on to the host's classes.
+    pData_ = const_cast<void*>(data);
+}
+
+bool Connector::bound() const
+{
+    return bBound_;
+}
+
+void Connector::keepCache(bool keep)
+{
+    bKeepCache_ = keep;
+}
+
+bool Connector::keepsCache() const
+{
+    return bKeepCache_;
+}
+
+bool ConnectorsAreCompatible(const Connector& a, const Connector& b)
+{
+    const std::type_info& typeOfB = b.dataType();
+    const std::type_info& typeOfA = a.dataType();
+    return typeOfA == typeOfB;
+}
+
+} // namespace DataFlow
+} // namespace Oskan

@@ -60,7 +60,10 @@ public:
     Node& operator=(const Node&) = delete;
 
     // The virtual protocol, in this order.
+    // Never throws: a node unknown to the registry (or without one) is simply not removed.
     virtual ~Node();
+    // A connector without a peer is written with "<unconnected>" in place of the peer node's
+    // identifier and the peer connector's name.
     virtual void debugWrite(std::ostream& stream) const;
     virtual void setController(Controller& controller);
     virtual void emit();
@@ -148,6 +151,8 @@ private:
     static void debugAddNode(const Node* pNode, const String& name);
     static void debugRemoveNode(const Node* pNode);
     static int index(const Node* pNode);
+    // The registry entry of `pNode`; throws when the registry or the entry is missing.
+    static IndexMap::iterator registryEntry(const Node* pNode);
 
     String name_;
     Controller* pController_;
@@ -159,6 +164,9 @@ private:
     ParameterSet parameters_;
     OutputList aOutputs_;
     InputList aInputs_;
+    // The walk that has this node on its current path, or null; lets a controller's walk tell a
+    // cycle of links from a node reached twice along different paths.
+    std::atomic<const void*> pWalkMark_;
 
     static IndexMap* pIndexMap_;
     static NameCounter* pNameCounter_;

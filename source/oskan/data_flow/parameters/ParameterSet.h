@@ -41,6 +41,7 @@ public:
     boost::shared_ptr<ParameterBase> getParameter(const String& name);
     boost::shared_ptr<const ParameterBase> getParameter(const String& name) const;
 
+    // Shares `parameter`, which must not be empty (InternalException "parameter").
     void insert(boost::shared_ptr<ParameterBase> parameter);
     // Appends at the end whatever `position` says; returns the appended element's iterator.
     iterator insert(const const_iterator& position, boost::shared_ptr<ParameterBase> parameter);
@@ -50,6 +51,9 @@ public:
     void swap(ParameterSet& other);
 
 private:
+    // Appends a duplicate of each parameter of the range; those appended before a failure stay.
+    void appendDuplicates(const_iterator first, const_iterator last);
+
     List aParameters_;
 };
 

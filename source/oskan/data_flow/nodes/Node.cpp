@@ -1,0 +1,468 @@
+#include <oskan/data_flow/nodes/Node.h>
+
+#include <oskan/data_flow/connectors/InputConnector.h>
+#include <oskan/data_flow/connectors/OutputConnector.h>
+#include <oskan/data_flow/parameters/ParameterBase.h>
+
+#include <oskan/core/Allocation.h>
+#include <oskan/core/Check.h>
+#include <oskan/core/NullDeleter.h>
+
+#include <charconv>
+#include <ostream>
+
+namespace Oskan {
+namespace DataFlow {
+
+namespace {
+
+// The first connector of `list` named `name`, or null.
+template <class List>
+typename List::value_type findByName(const List& list, const String& name)
+{
+    for (typename List::value_type connector : list)
+    {
+        if (connector->name() == name)
+            return connector;
+    }
+    return nullptr;
+}
+
+// Written in place of a peer that a connector does not have.
+const char* const kUnconnected = "<unconnected>";
+
+String peerNodeId(const Connector* peer)
+{
+    if (peer == nullptr || peer->node() == nullptr)
+        return String(kUnconnected);
+    return peer->node()->debugId();
+}
+
+String peerName(const Connector* peer)
+{
+    return peer == nullptr ? String(kUnconnected) : peer->name();
+}
+
+void writeConnection(std::ostream& stream, const String& producer, const String& output, const String& consumer,
+                     const String& input)
+{
+    stream << "  " << producer << " : " << output << " -> " << consumer << " : " << input << "\n";
+}
+
+} // namespace
+
+Node::IndexMap* Node::pIndexMap_ = nullptr;
+Node::NameCounter* Node::pNameCounter_ = nullptr;
+
+// ---- Construction and destruction -------------------------------------------------------------
+
+Node::Node(const String& name)
+    : name_(name), pController_(nullptr), uPriority_(0), eColor_(static_cast<teColor>(0)), iProcessing_(0),
+      iUpdateFlag_(0), pWalkMark_(nullptr)
+{
+    // Last, so that a failure leaves nothing registered and the members made are destroyed again.
+    debugAddNode(this, name_);
+}
+
+Node::~Node()
+{
+    // Without a registry, or with one that does not know this node, there is nothing to remove.
+    if (pIndexMap_ != nullptr)
+        pIndexMap_->erase(this);
+}
+
+// ---- The processing protocol ------------------------------------------------------------------
+
+void Node::emit()
+{
+}
+
+bool Node::canEmit() const
+{
+    return false;
+}
+
+bool Node::hasBufferChanged()
+{
+    return true;
+}
+
+void Node::flush()
+{
+    flushInputs();
+    flushOutputs();
+    setProcessing(false);
+}
+
+void Node::disconnect()
+{
+    for (OutputConnector* output : aOutputs_)
+    {
+        if (output->connectedInput() != nullptr)
+            output->connectedInput()->disconnect();
+    }
+    for (InputConnector* input : aInputs_)
+        input->disconnect();
+}
+
+void Node::flushOutputs()
+{
+    for (OutputConnector* output : aOutputs_)
+        output->flush();
+}
+
+void Node::flushInputs()
+{
+    for (InputConnector* input : aInputs_)
+        input->flush();
+}
+
+bool Node::isReady() const
+{
+    for (const OutputConnector* output : aOutputs_)
+    {
+        if (output->hasData() && !output->bound())
+            return false;
+    }
+    for (const InputConnector* input : aInputs_)
+    {
+        if (!input->dataAvailable())
+            return false;
+    }
+    return true;
+}
+
+void Node::process()
+{
+    preProcess();
+    internalProcess();
+    postProcess();
+}
+
+void Node::processSlice(std::size_t, std::size_t)
+{
+    OSKAN_CHECK(0);
+}
+
+void Node::wait()
+{
+}
+
+Node::BlockedRange Node::rangeToProcess() const
+{
+    return BlockedRange();
+}
+
+void Node::preProcess()
+{
+    for (InputConnector* input : aInputs_)
+        input->preProcess();
+}
+
+void Node::internalProcess()
+{
+}
+
+void Node::postProcess()
+{
+    for (InputConnector* input : aInputs_)
+        input->postProcess();
+}
+
+// ---- Connectors -------------------------------------------------------------------------------
+
+std::size_t Node::numberOfInputs() const
+{
+    return aInputs_.size();
+}
+
+std::size_t Node::numberOfOutputs() const
+{
+    return aOutputs_.size();
+}
+
+InputConnector* Node::input(std::size_t iInput)
+{
+    OSKAN_RANGE_CHECK(iInput < aInputs_.size());
+    return aInputs_[iInput];
+}
+
+const InputConnector* Node::input(std::size_t iInput) const
+{
+    return const_cast<Node*>(this)->input(iInput);
+}
+
+OutputConnector* Node::output(std::size_t iOutput)
+{
+    OSKAN_RANGE_CHECK(iOutput < aOutputs_.size());
+    return aOutputs_[iOutput];
+}
+
+const OutputConnector* Node::output(std::size_t iOutput) const
+{
+    return const_cast<Node*>(this)->output(iOutput);
+}
+
+InputConnector* Node::input(const String& name)
+{
+    return findByName(aInputs_, name);
+}
+
+const InputConnector* Node::input(const String& name) const
+{
+    return findByName(aInputs_, name);
+}
+
+OutputConnector* Node::output(const String& name)
+{
+    return findByName(aOutputs_, name);
+}
+
+const OutputConnector* Node::output(const String& name) const
+{
+    return findByName(aOutputs_, name);
+}
+
+void Node::addInput(InputConnector* input)
+{
+    aInputs_.push_back(input);
+}
+
+void Node::addOutput(OutputConnector* output)
+{
+    aOutputs_.push_back(output);
+}
+
+// ---- Identity, controller and flags -----------------------------------------------------------
+
+const String& Node::name() const
+{
+    return name_;
+}
+
+void Node::setName(const String& name)
+{
+    name_ = name;
+    debugRemoveNode(this);
+    debugAddNode(this, name_);
+}
+
+String Node::debugId() const
+{
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), index(this));
+    String id(name_);
+    id += " [";
+    id.append(digits, end.ptr);
+    id += "]";
+    return id;
+}
+
+Controller* Node::controller()
+{
+    return pController_;
+}
+
+const Controller* Node::controller() const
+{
+    return pController_;
+}
+
+void Node::setController(Controller& controller)
+{
+    pController_ = &controller;
+}
+
+std::uint32_t Node::priority() const
+{
+    return uPriority_;
+}
+
+void Node::setPriority(unsigned int priority)
+{
+    uPriority_ = priority;
+}
+
+Node::teColor Node::color() const
+{
+    return eColor_;
+}
+
+void Node::setColor(teColor color)
+{
+    eColor_ = color;
+}
+
+bool Node::isProcessing() const
+{
+    return iProcessing_.load(std::memory_order_relaxed) > 0;
+}
+
+void Node::setProcessing(bool processing)
+{
+    iProcessing_.store(processing ? 1 : 0, std::memory_order_relaxed);
+}
+
+bool Node::getUpdateFlag() const
+{
+    return iUpdateFlag_ > 0;
+}
+
+void Node::setUpdateFlag(bool update)
+{
+    iUpdateFlag_ = update ? 1 : 0;
+}
+
+// ---- Parameters -------------------------------------------------------------------------------
+
+std::size_t Node::numberOfParameters() const
+{
+    return parameters_.size();
+}
+
+ParameterSet& Node::parameters()
+{
+    return parameters_;
+}
+
+const ParameterSet& Node::parameters() const
+{
+    return parameters_;
+}
+
+ParameterBase* Node::parameter(std::size_t iParameter)
+{
+    return parameters_.parameter(iParameter).get();
+}
+
+const ParameterBase* Node::parameter(std::size_t iParameter) const
+{
+    return parameters_.parameter(iParameter).get();
+}
+
+ParameterBase* Node::parameter(const String& name)
+{
+    return parameters_.getParameter(name).get();
+}
+
+const ParameterBase* Node::parameter(const String& name) const
+{
+    return parameters_.getParameter(name).get();
+}
+
+bool Node::hasDirtyParameters()
+{
+    bool anyDirty = false;
+    for (const ParameterSet::Pointer& parameter : parameters_)
+    {
+        if (parameter->isDirty())
+        {
+            parameter->setClean();
+            anyDirty = true;
+        }
+    }
+    return anyDirty;
+}
+
+InputConnector* Node::convertToConnector(ParameterBase* parameter)
+{
+    // Room first, so that appending cannot fail once the connector exists.
+    aInputs_.reserve(aInputs_.size() + 1);
+    InputConnector* connector = parameter->createInputConnector(this);
+    addInput(connector);
+    return connector;
+}
+
+void Node::registerParameter(ParameterBase* parameter)
+{
+    parameters_.insert(ParameterSet::Pointer(parameter, NullDeleter(), OskanAllocator<ParameterBase>()));
+}
+
+bool Node::hasUniqueName(ParameterBase*) const
+{
+    return true;
+}
+
+// ---- Diagnostics ------------------------------------------------------------------------------
+
+void Node::debugWrite(std::ostream& stream) const
+{
+    stream << "Node " << debugId() << "\n";
+    stream << "  " << static_cast<std::uint64_t>(aInputs_.size()) << " inputs\n";
+    for (const InputConnector* input : aInputs_)
+    {
+        const OutputConnector* producer = input->connectedOutput();
+        writeConnection(stream, peerNodeId(producer), peerName(producer), debugId(), input->name());
+    }
+    stream << "  " << static_cast<std::uint64_t>(aOutputs_.size()) << " outputs\n";
+    for (const OutputConnector* output : aOutputs_)
+    {
+        const InputConnector* consumer = output->connectedInput();
+        writeConnection(stream, debugId(), output->name(), peerNodeId(consumer), peerName(consumer));
+    }
+}
+
+std::ostream& operator<<(std::ostream& stream, const Node& node)
+{
+    node.debugWrite(stream);
+    return stream;
+}
+
+// ---- The node registry ------------------------------------------------------------------------
+
+void Node::initializeNodeMaps()
+{
+    OSKAN_CHECK(!pIndexMap_);
+    OSKAN_CHECK(!pNameCounter_);
+    IndexMap* indexMap = OSKAN_NEW IndexMap();
+    try
+    {
+        pNameCounter_ = OSKAN_NEW NameCounter();
+    }
+    catch (...)
+    {
+        OSKAN_DELETE(indexMap);
+        throw;
+    }
+    pIndexMap_ = indexMap;
+}
+
+void Node::terminateNodeMaps()
+{
+    OSKAN_CHECK(pIndexMap_);
+    OSKAN_CHECK(pNameCounter_);
+    OSKAN_DELETE(pIndexMap_);
+    pIndexMap_ = nullptr;
+    OSKAN_DELETE(pNameCounter_);
+    pNameCounter_ = nullptr;
+}
+
+void Node::debugAddNode(const Node* pNode, const String& name)
+{
+    OSKAN_CHECK(pIndexMap_);
+    OSKAN_CHECK_TEXT(pIndexMap_->find(pNode) == pIndexMap_->end(), "pIndexMap_->find( pNode ) == pIndexMap_->end()");
+    int& counter = (*pNameCounter_)[name];
+    pIndexMap_->emplace(pNode, counter);
+    ++counter;
+}
+
+void Node::debugRemoveNode(const Node* pNode)
+{
+    pIndexMap_->erase(registryEntry(pNode));
+}
+
+int Node::index(const Node* pNode)
+{
+    return registryEntry(pNode)->second;
+}
+
+Node::IndexMap::iterator Node::registryEntry(const Node* pNode)
+{
+    OSKAN_CHECK(pIndexMap_);
+    const IndexMap::iterator entry = pIndexMap_->find(pNode);
+    OSKAN_CHECK_TEXT(entry != pIndexMap_->end(), "pIndexMap_->find( pNode ) != pIndexMap_->end()");
+    return entry;
+}
+
+} // namespace DataFlow
+} // namespace Oskan
