@@ -1,0 +1,79 @@
+#pragma once
+
+#include <oskan/data_flow/Export.h>
+#include <oskan/data_flow/String.h>
+#include <oskan/data_flow/librarian/NodeMetaDataSorter.h>
+#include <oskan/data_flow/librarian/NodeTargetType.h>
+
+#include <oskan/core/OskanAllocator.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace Oskan {
+namespace DataFlow {
+
+class Library;
+class Node;
+class NodeFactory;
+class NodeMetaData;
+
+// The process-wide registry of node types. Owns every factory and metadata record registered
+// with it (both must come from the core allocation); the nodes it creates belong to the caller.
+// Created by Library::initialize and destroyed by Library::terminate.
+class OSKAN_DATA_FLOW_EXPORT NodeLibrarian
+{
+public:
+    using CreateFunction = Node* (*)(NodeTargetType);
+    using MetaDataList = std::vector<NodeMetaData*, OskanAllocator<NodeMetaData*>>;
+    using const_iterator = MetaDataList::const_iterator;
+
+    // The librarian; throws when the library is not started.
+    static NodeLibrarian* Instance();
+
+    ~NodeLibrarian();
+    NodeLibrarian(const NodeLibrarian&) = delete;
+    NodeLibrarian& operator=(const NodeLibrarian&) = delete;
+
+    // Registers a node type. A record equivalent to a registered one is a duplicate: the new
+    // factory and record are deleted and a ParameterException is thrown.
+    void add(NodeFactory* pNodeFactory, NodeMetaData* pMetaData);
+    void add(CreateFunction pCreateFunction, NodeMetaData* pMetaData);
+
+    // The registered records in registration order.
+    const_iterator begin();
+    const_iterator end();
+
+    // A node of the type with exactly this identity, or, for a record without a version, of
+    // the newest registered version of its vendor, namespace and name. Null when none matches.
+    Node* createNodeByMetadata(const NodeMetaData* pMetaData, NodeTargetType target);
+    // A node of the first registered type with this client identifier, or null.
+    Node* createNodeByClientID(const String& clientID, NodeTargetType target);
+
+    // Deletes every registered factory and record; the librarian stays usable.
+    void clearAll();
+
+private:
+    friend class Library;
+
+    using FactoryMap = std::map<NodeMetaData*, NodeFactory*, NodeMetaDataSorter,
+                                OskanAllocator<std::pair<NodeMetaData* const, NodeFactory*>>>;
+
+    NodeLibrarian();
+
+    static void Create();
+    static void Destroy();
+
+    NodeFactory* findExactVersion(const NodeMetaData& request) const;
+    NodeFactory* findNewestVersion(const NodeMetaData& request) const;
+
+    FactoryMap factoryMap_;
+    MetaDataList aMetaData_;
+
+    static NodeLibrarian* gpSingleton_;
+    static std::recursive_mutex gMutex_;
+};
+
+} // namespace DataFlow
+} // namespace Oskan

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <oskan/data_flow/Export.h>
+
+namespace Oskan {
+namespace DataFlow {
+
+class NodeMetaData;
+
+// Strict ordering of node metadata by identity: vendor, namespace, name, then the version
+// (no version counts as 0). Description and client identifier play no part.
+class OSKAN_DATA_FLOW_EXPORT NodeMetaDataSorter
+{
+public:
+    // Lets ordered containers keyed by record pointers search with pointers to const records.
+    using is_transparent = void;
+
+    bool operator()(const NodeMetaData& a, const NodeMetaData& b) const;
+    // Neither pointer may be null.
+    bool operator()(const NodeMetaData* a, const NodeMetaData* b) const;
+};
+
+} // namespace DataFlow
+} // namespace Oskan
