@@ -1,0 +1,29 @@
+#pragma once
+
+#include <oskan/data_flow/Export.h>
+
+#include <iosfwd>
+
+namespace Oskan {
+namespace DataFlow {
+
+class Node;
+
+// Inserted into a stream, writes the graph reachable from the node through
+// NodeDebugUtils::writeGraph. Holds the node only: the node must outlive every insertion. A null
+// node writes an empty graph.
+class OSKAN_DATA_FLOW_EXPORT GraphWriter
+{
+public:
+    explicit GraphWriter(const Node* node) : pNode_(node) {}
+
+    const Node* pNode() const { return pNode_; }
+
+private:
+    const Node* pNode_;
+};
+
+OSKAN_DATA_FLOW_EXPORT std::ostream& operator<<(std::ostream& stream, const GraphWriter& writer);
+
+} // namespace DataFlow
+} // namespace Oskan

@@ -1,0 +1,29 @@
+#include <oskan/data_flow/diagnostics/NodePositions.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace Oskan {
+namespace DataFlow {
+
+NodePositions::NodePositions(const NodeDebugUtils::NodeList& nodes)
+{
+    entries_.reserve(nodes.size());
+    for (std::size_t position = 0; position < nodes.size(); ++position)
+        entries_.emplace_back(nodes[position], position);
+    std::stable_sort(entries_.begin(), entries_.end(), byNode);
+}
+
+std::size_t NodePositions::find(const Node* node) const
+{
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), Entry(node, 0), byNode);
+    return found != entries_.end() && found->first == node ? found->second : npos;
+}
+
+bool NodePositions::byNode(const Entry& a, const Entry& b)
+{
+    return std::less<const Node*>()(a.first, b.first);
+}
+
+} // namespace DataFlow
+} // namespace Oskan
