@@ -1,0 +1,33 @@
+#pragma once
+
+#include "GraphShape.h"
+#include "SumNode.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace OskanBench {
+
+// SumNodes linked in the given shape. Also serves the peers as their unit of work:
+// process(i) and flush(i) run node i's own processing and flushing, nothing more.
+class BenchGraph
+{
+public:
+    explicit BenchGraph(const GraphShape& shape);
+    BenchGraph(const BenchGraph&) = delete;
+    BenchGraph& operator=(const BenchGraph&) = delete;
+
+    std::size_t size() const { return nodes_.size(); }
+    SumNode& node(std::size_t index) { return *nodes_[index]; }
+    SumNode& sink() { return *nodes_.back(); }
+    SumNode& source() { return *nodes_.front(); }
+
+    void process(std::size_t index) { nodes_[index]->process(); }
+    void flush(std::size_t index) { nodes_[index]->flush(); }
+
+private:
+    std::vector<std::unique_ptr<SumNode>> nodes_;
+};
+
+} // namespace OskanBench

@@ -1,0 +1,22 @@
+#include "SumNode.h"
+
+namespace OskanBench {
+
+SumNode::SumNode(std::size_t inputCount) : Node("Sum"), output_(this)
+{
+    for (std::size_t i = 0; i < inputCount; ++i) {
+        inputs_.push_back(std::make_unique<ValueInput>(this));
+        addInput(inputs_.back().get());
+    }
+    addOutput(&output_);
+}
+
+void SumNode::internalProcess()
+{
+    double sum = 1.0;
+    for (const std::unique_ptr<ValueInput>& input : inputs_)
+        sum += input->value();
+    output_.publish(sum);
+}
+
+} // namespace OskanBench

@@ -1,0 +1,66 @@
+// 3x3 box blur over the rows of a 2048 x 2048 image: the controller's processSlices against raw
+// parallel_for with the same grain and partitioner in a 2-thread arena, and a serial loop.
+#include "support/Image.h"
+#include "support/PeerArena.h"
+#include "support/Reporting.h"
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_group.h>
+
+namespace OskanBench {
+namespace {
+
+constexpr std::size_t kImageSide = 2048;
+
+struct BlurImages
+{
+    Image source{kImageSide, kImageSide};
+    Image target{kImageSide, kImageSide};
+};
+
+BlurImages& blurImages()
+{
+    static BlurImages images;
+    return images;
+}
+
+void blurSerial(benchmark::State& state)
+{
+    BlurImages& images = blurImages();
+    for (auto _ : state) {
+        boxBlurRows(images.source, images.target, 0, kImageSide);
+        benchmark::ClobberMemory();
+    }
+    reportUnits(state, kImageSide);
+}
+
+// The same loop the controller runs: an isolated group kept across calls, a fresh
+// affinity_partitioner per call, grain in rows.
+void blurParallelFor(benchmark::State& state)
+{
+    BlurImages& images = blurImages();
+    const std::size_t grain = std::size_t(state.range(0));
+    tbb::task_group_context group(tbb::task_group_context::isolated);
+    for (auto _ : state) {
+        peerArena().execute([&] {
+            tbb::affinity_partitioner partitioner;
+            tbb::parallel_for(
+                tbb::blocked_range<std::size_t>(0, kImageSide, grain),
+                [&](const tbb::blocked_range<std::size_t>& rows) {
+                    boxBlurRows(images.source, images.target, rows.begin(), rows.end());
+                },
+                partitioner, group);
+        });
+        benchmark::ClobberMemory();
+    }
+    reportUnits(state, kImageSide);
+}
+
+BENCHMARK(blurSerial)->Name("blur/serial")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(blurParallelFor)->Name("blur/parallel_for")->ArgName("grain")->Arg(1)->Arg(16)->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace OskanBench
