@@ -44,6 +44,40 @@ cmd_test() {
   ctest --preset default --parallel "$JOBS" "$@"
 }
 
+# Every test under AddressSanitizer + UBSan, then under ThreadSanitizer against a oneTBB built with
+# ThreadSanitizer from Debian's source package (installed once into a cache folder outside the build
+# tree), then a bounded run of the graph fuzzer (OSKAN_FUZZ_SECONDS, default 60). The packaging
+# test builds a host program against the installed library, so it gets the same flags through
+# CXXFLAGS/LDFLAGS. A sanitizer report fails the run. allocator_may_return_null lets the core
+# layer's test of a failing allocation see null (and throw std::bad_alloc) instead of an abort.
+cmd_sanitize() {
+  ensure_packages "${BASE_PACKAGES[@]}" clang libclang-rt-14-dev dpkg-dev
+  local tbb_prefix=${XDG_CACHE_HOME:-$HOME/.cache}/oskan/tbb-tsan-2021.8
+  local skip_extras=(-DOSKAN_BUILD_EXAMPLES=OFF -DOSKAN_BUILD_BENCHMARKS=OFF)
+  local asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=all"
+
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+  cmake --preset asan "${skip_extras[@]}" >/dev/null
+  cmake --build --preset asan --parallel "$JOBS"
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:detect_stack_use_after_return=1:strict_init_order=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 CXXFLAGS="$asan_flags" LDFLAGS="$asan_flags" \
+    ctest --preset asan --parallel "$JOBS" "$@"
+
+  echo "== ThreadSanitizer"
+  tools/build-tsan-tbb.sh "$tbb_prefix"
+  cmake --preset tsan "${skip_extras[@]}" -DOSKAN_TSAN_TBB_PREFIX="$tbb_prefix" >/dev/null
+  cmake --build --preset tsan --parallel "$JOBS"
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 allocator_may_return_null=1" \
+    LD_LIBRARY_PATH="$tbb_prefix/lib" CMAKE_PREFIX_PATH="$tbb_prefix" \
+    CXXFLAGS=-fsanitize=thread LDFLAGS=-fsanitize=thread \
+    ctest --preset tsan --parallel "$JOBS" "$@"
+
+  echo "== libFuzzer (${OSKAN_FUZZ_SECONDS:-60} s)"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz --parallel "$JOBS"
+  fuzz/run-fuzzer.sh build/fuzz "${OSKAN_FUZZ_SECONDS:-60}"
+}
+
 usage() {
   sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
@@ -55,6 +89,7 @@ main() {
   shift
   case "$command" in
     test) cmd_test "$@" ;;
+    sanitize) cmd_sanitize "$@" ;;
     *) usage ;;
   esac
 }
