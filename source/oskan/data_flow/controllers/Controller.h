@@ -1,0 +1,149 @@
+#pragma once
+
+#include <oskan/data_flow/Export.h>
+#include <oskan/data_flow/controllers/WalkStack.h>
+
+#include <oskan/core/ExceptionBase.h>
+#include <oskan/core/OskanAllocator.h>
+#include <oskan/core/ThreadID.h>
+
+#include <boost/shared_ptr.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace Oskan {
+namespace DataFlow {
+
+class Node;
+
+namespace internal {
+class ControllerImpl;
+}
+
+// Processes a graph of nodes, pulling from a sink node: synchronously on the calling thread
+// (process) or as frames on the shared scheduler (processAsync, then wait). Every operation the
+// library calls on a controller is virtual, so a host may derive its own controller class.
+class OSKAN_DATA_FLOW_EXPORT Controller
+{
+public:
+    enum teControllerStatus : std::int32_t
+    {
+        eStopped = 0,
+        eRunning = 1,
+        eCancelled = 2
+    };
+
+    // Asked for every node just before it is processed; false vetoes the node and stops the run.
+    typedef bool (*ProcessingCallback)(Node*);
+    // Called at the end of every asynchronous frame that ran; the result is ignored.
+    typedef bool (*CompletedCallback)(void*);
+
+    using NodeList = std::vector<Node*, OskanAllocator<Node*>>;
+    using CallbackSet =
+        std::set<ProcessingCallback, std::less<ProcessingCallback>, OskanAllocator<ProcessingCallback>>;
+
+    Controller();
+    // A copy shares the graph, the callbacks, the status and the stored exception, but gets a
+    // scheduler state, a lock and a walk stack of its own.
+    Controller(const Controller& other);
+    Controller& operator=(const Controller& other);
+
+    // The virtual operations, in this order.
+    // Waits for every frame still running before anything is released.
+    virtual ~Controller();
+    virtual bool addNode(Node* node);
+    virtual bool removeNode(Node* node);
+    virtual bool removeAllNodes();
+    // The listed nodes that have an output or an input without a link, in list order.
+    virtual NodeList findUnconnectedNodes();
+    virtual void process();
+    virtual void processAsync();
+    virtual void cancelProcess();
+    virtual void notifyOfCompletion();
+    virtual std::size_t threadsAvailable() const;
+    virtual void stop();
+    virtual bool registerProcessingCompletedCallback(CompletedCallback callback, void* data);
+    virtual bool flushGraph();
+    virtual bool wait(double timeout, double interval);
+    // Zero or negative durations return at once.
+    virtual void sleep(double seconds);
+    virtual void processFrameFunction();
+    virtual bool registerProcessingCallback(ProcessingCallback callback);
+    virtual bool removeProcessingCallback(ProcessingCallback callback);
+
+protected:
+    virtual bool makeCallbacks(Node* node);
+
+public:
+    NodeList::iterator nodesBegin();
+    NodeList::iterator nodesEnd();
+    NodeList::const_iterator nodesBegin() const;
+    NodeList::const_iterator nodesEnd() const;
+    void setSinkNode(Node* node);
+    Node* getSinkNode() const;
+
+    teControllerStatus controllerStatus() const;
+    // Takes ownership of an exception made with the core allocation; null empties the store.
+    void saveException(ExceptionBase* exception);
+    boost::shared_ptr<ExceptionBase> getException() const;
+    void setSingleThreadMode(bool singleThread);
+    internal::ControllerImpl* getImpl();
+
+    // Runs the node's range as slices on the shared scheduler, in this controller's group.
+    void processSlices(Node* node);
+
+    // Process-wide settings.
+    static bool setNumberOfThreads(std::size_t count);
+    static std::size_t getNumberOfThreads();
+    static bool setMinimumGrainSize(std::size_t grain);
+    static std::size_t getMinimumGrainSize();
+
+protected:
+    // Processes `node` after the producers it needs, depth first. The path is kept on an
+    // explicit stack, so long chains do not grow the call stack; a not-ready node met again on
+    // its own path is a cycle of links and throws.
+    void processRecursive(Node* node);
+    // After a cancellation: flushes the graph and resets the cancellation group.
+    void resetIfCancelled();
+    static bool initializeScheduler(std::size_t count);
+    static void terminateScheduler();
+
+    static std::size_t s_number_of_threads;
+    static bool s_number_of_threads_set;
+    static std::size_t s_minimum_grain_size;
+
+private:
+    Node* checkedSink() const;
+    void setStatus(teControllerStatus status);
+    void walk(Node* start, WalkStack::Steps& steps);
+    bool visit(Node* node, WalkStack::Steps& steps);
+    Node* nextProducer(WalkStack::Step& step) const;
+    void processReadyNode(Node* node);
+    static void pushStep(WalkStack::Steps& steps, Node* node);
+    static void popStep(WalkStack::Steps& steps);
+    static void clearWalkMarks(WalkStack::Steps& steps);
+    void flushAfterCancellation();
+
+    NodeList m_nodes;
+    Node* m_sink_node;
+    CallbackSet m_processing_callbacks;
+    CompletedCallback m_completed_callback;
+    void* m_completed_callback_data;
+    std::atomic<teControllerStatus> m_status;
+    internal::ControllerImpl* m_impl;
+    std::recursive_mutex m_mutex;
+    boost::shared_ptr<ExceptionBase> m_exception;
+    bool m_single_thread_mode;
+    ThreadID m_thread_id;
+    // Reused by one walk at a time, so that a warm walk allocates nothing per node.
+    WalkStack m_walk_stack;
+};
+
+} // namespace DataFlow
+} // namespace Oskan

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <oskan/core/OskanAllocator.h>
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+namespace Oskan {
+namespace DataFlow {
+
+class Node;
+
+// The path of a graph walk: one step per node whose producers are being followed. A controller
+// keeps one stack and lends it to one walk at a time; a walk that finds it taken (a second frame
+// running at the same time) uses a stack of its own. The storage is kept between walks, so a warm
+// walk allocates nothing.
+class WalkStack
+{
+public:
+    struct Step
+    {
+        Node* node;
+        // The next input whose producer is looked at.
+        std::size_t nextInput;
+        // True when this walk set the node's walk mark and must clear it again.
+        bool marked;
+    };
+
+    using Steps = std::vector<Step, OskanAllocator<Step>>;
+
+    // Borrows the shared stack if it is free, else provides a local one, for one walk.
+    class Lease
+    {
+    public:
+        explicit Lease(WalkStack& shared) noexcept;
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+        Steps& steps() noexcept;
+
+    private:
+        WalkStack* m_shared;
+        Steps m_local;
+    };
+
+    WalkStack() noexcept;
+    // A copy is a fresh, free stack: walk storage is never shared.
+    WalkStack(const WalkStack&) noexcept;
+    WalkStack& operator=(const WalkStack&) noexcept;
+
+private:
+    Steps m_steps;
+    std::atomic<bool> m_in_use;
+};
+
+} // namespace DataFlow
+} // namespace Oskan
