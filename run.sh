@@ -78,6 +78,26 @@ cmd_sanitize() {
   fuzz/run-fuzzer.sh build/fuzz "${OSKAN_FUZZ_SECONDS:-60}"
 }
 
+# Builds the release preset, runs the benchmarks pinned to 2 CPUs when taskset can (the CI machine
+# has 2 cores and the framework's scheduler at most 2 threads), then prints the ratio table and the
+# memory report. Arguments go to the benchmark program, e.g. --benchmark_filter=chain;
+# OSKAN_BENCH_REPETITIONS sets the repetitions (default 5) whose medians the table shows.
+cmd_bench() {
+  ensure_packages "${BASE_PACKAGES[@]}"
+  command -v python3 >/dev/null || ensure_packages python3
+  build_preset release
+  local pin=()
+  if command -v taskset >/dev/null && taskset -c 0,1 true 2>/dev/null; then
+    pin=(taskset -c 0,1)
+  fi
+  local results=build/release/benchmark-results.json
+  "${pin[@]}" build/release/benchmarks/oskan_benchmarks \
+    --benchmark_repetitions="${OSKAN_BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results" --benchmark_out_format=json "$@"
+  python3 benchmarks/ratios.py "$results"
+  "${pin[@]}" build/release/benchmarks/oskan_memory_report
+}
+
 usage() {
   sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
@@ -89,6 +109,7 @@ main() {
   shift
   case "$command" in
     test) cmd_test "$@" ;;
+    bench) cmd_bench "$@" ;;
     sanitize) cmd_sanitize "$@" ;;
     *) usage ;;
   esac

@@ -1,6 +1,7 @@
 #include "BenchGraph.h"
 
 #include <oskan/data_flow/connectors/Connect.h>
+#include <oskan/data_flow/controllers/Controller.h>
 
 namespace OskanBench {
 
@@ -13,6 +14,18 @@ BenchGraph::BenchGraph(const GraphShape& shape)
         for (std::size_t input = 0; input < producers.size(); ++input)
             Oskan::DataFlow::Connect(nodes_.back()->inputAt(input), nodes_[producers[input]]->result());
     }
+}
+
+void BenchGraph::handTo(Oskan::DataFlow::Controller& controller)
+{
+    for (const std::unique_ptr<SumNode>& node : nodes_)
+        controller.addNode(node.get());
+    controller.setSinkNode(&sink());
+}
+
+bool BenchGraph::sinkHoldsCompleteResult()
+{
+    return sink().result().hasData() && sink().result().value() == double(size());
 }
 
 } // namespace OskanBench

@@ -11,9 +11,9 @@
 
 namespace OskanBench {
 
-// A tbb::flow::graph of the given shape in the peer arena. Each flow node runs `work(i)` once
-// all its producers have run; `run` starts the leaves, waits for the sink and then has
-// `work.flush(i)` called on every node, as a framework run followed by a flush does.
+// A tbb::flow::graph of the given shape in the peer arena. Each flow node runs
+// `work.process(i)` once all its producers have run; `run` starts the leaves and waits for the
+// sink, and `flush` has `work.flush(i)` called on every node, as the framework's flushGraph does.
 // `Work` provides `void process(std::size_t)` and `void flush(std::size_t)`.
 template <class Work>
 class FlowGraphPeer
@@ -30,6 +30,10 @@ public:
             start_->try_put(tbb::flow::continue_msg());
             graph_->wait_for_all();
         });
+    }
+
+    void flush()
+    {
         for (std::size_t node = 0; node < nodes_.size(); ++node)
             work_.flush(node);
     }

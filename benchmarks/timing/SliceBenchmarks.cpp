@@ -1,8 +1,11 @@
 // 3x3 box blur over the rows of a 2048 x 2048 image: the controller's processSlices against raw
 // parallel_for with the same grain and partitioner in a 2-thread arena, and a serial loop.
+#include "support/BlurNode.h"
 #include "support/Image.h"
 #include "support/PeerArena.h"
 #include "support/Reporting.h"
+
+#include <oskan/data_flow/controllers/Controller.h>
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
@@ -58,6 +61,28 @@ void blurParallelFor(benchmark::State& state)
     reportUnits(state, kImageSide);
 }
 
+// The grain in rows becomes a minimum grain size in pixels, the node's unit of work.
+void blurSlices(benchmark::State& state)
+{
+    using Oskan::DataFlow::Controller;
+    BlurImages& images = blurImages();
+    BlurNode node(images.source, images.target);
+    Controller controller;
+    controller.addNode(&node);
+    const std::size_t previousGrain = Controller::getMinimumGrainSize();
+    Controller::setMinimumGrainSize(std::size_t(state.range(0)) * kImageSide);
+    for (auto _ : state) {
+        controller.processSlices(&node);
+        benchmark::ClobberMemory();
+    }
+    Controller::setMinimumGrainSize(previousGrain);
+    if (controller.getException())
+        state.SkipWithError("a slice failed");
+    reportUnits(state, kImageSide);
+}
+
+BENCHMARK(blurSlices)->Name("blur/slices")->ArgName("grain")->Arg(1)->Arg(16)->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(blurSerial)->Name("blur/serial")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(blurParallelFor)->Name("blur/parallel_for")->ArgName("grain")->Arg(1)->Arg(16)->UseRealTime()
     ->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,8 @@
 #include "support/GraphShape.h"
 #include "support/Reporting.h"
 
+#include <oskan/data_flow/controllers/Controller.h>
+
 namespace OskanBench {
 namespace {
 
@@ -16,28 +18,51 @@ GraphShape shapeFor(const benchmark::State& state, bool tree)
     return tree ? GraphShape::reductionTree(kTreeDepth) : GraphShape::chain(std::size_t(state.range(0)));
 }
 
+// Runs `processAll` once untimed to check that it computes the whole graph, then times it
+// followed by `flushAll`.
+template <class ProcessAll, class FlushAll>
+void timeRuns(benchmark::State& state, BenchGraph& graph, ProcessAll processAll, FlushAll flushAll)
+{
+    processAll();
+    if (!graph.sinkHoldsCompleteResult())
+        state.SkipWithError("the run did not compute the whole graph");
+    flushAll();
+    for (auto _ : state) {
+        processAll();
+        benchmark::DoNotOptimize(graph.sink().result().value());
+        flushAll();
+    }
+    reportUnits(state, graph.size());
+}
+
+void walkController(benchmark::State& state, bool tree)
+{
+    BenchGraph graph(shapeFor(state, tree));
+    Oskan::DataFlow::Controller controller;
+    graph.handTo(controller);
+    timeRuns(state, graph, [&] { controller.process(); }, [&] { controller.flushGraph(); });
+}
+
 void walkFloor(benchmark::State& state, bool tree)
 {
     BenchGraph graph(shapeFor(state, tree));
-    for (auto _ : state) {
-        for (std::size_t node = 0; node < graph.size(); ++node)
-            graph.process(node);
-        benchmark::DoNotOptimize(graph.sink().result().value());
-        for (std::size_t node = 0; node < graph.size(); ++node)
-            graph.flush(node);
-    }
-    reportUnits(state, graph.size());
+    timeRuns(
+        state, graph,
+        [&] {
+            for (std::size_t node = 0; node < graph.size(); ++node)
+                graph.process(node);
+        },
+        [&] {
+            for (std::size_t node = 0; node < graph.size(); ++node)
+                graph.flush(node);
+        });
 }
 
 void walkFlowGraph(benchmark::State& state, bool tree)
 {
     BenchGraph graph(shapeFor(state, tree));
     FlowGraphPeer<BenchGraph> flow(shapeFor(state, tree), graph);
-    for (auto _ : state) {
-        flow.run();
-        benchmark::DoNotOptimize(graph.sink().result().value());
-    }
-    reportUnits(state, graph.size());
+    timeRuns(state, graph, [&] { flow.run(); }, [&] { flow.flush(); });
 }
 
 void registerWalk(const char* name, void (*function)(benchmark::State&, bool))
@@ -50,6 +75,7 @@ void registerWalk(const char* name, void (*function)(benchmark::State&, bool))
 }
 
 const bool registered = [] {
+    registerWalk("walk", walkController);
     registerWalk("floor", walkFloor);
     registerWalk("flow_graph", walkFlowGraph);
     return true;

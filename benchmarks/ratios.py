@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Prints the benchmark results as tables of ratios, with the goals checked.
+
+Usage: ratios.py RESULTS.json
+
+RESULTS.json is Google Benchmark's JSON output (--benchmark_out). With repetitions, the medians
+are used; otherwise the single runs. Every benchmark reports the counter "units" (nodes, rows,
+lookups, round trips per iteration), so a time per unit is the real time divided by it.
+"""
+
+import json
+import sys
+
+NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+MISSING = "-"
+
+
+def load_medians(path):
+    """Maps each benchmark name (without the /real_time suffix) to (ns per iteration, units)."""
+    with open(path) as handle:
+        document = json.load(handle)
+    runs, medians = {}, {}
+    for entry in document.get("benchmarks", []):
+        if entry.get("error_occurred"):
+            continue
+        name = entry.get("run_name", entry["name"]).replace("/real_time", "")
+        sample = (entry["real_time"] * NS_PER_UNIT[entry.get("time_unit", "ns")], entry.get("units", 1.0))
+        if entry.get("run_type") == "aggregate":
+            if entry.get("aggregate_name") == "median":
+                medians[name] = sample
+        else:
+            runs.setdefault(name, sample)
+    runs.update(medians)
+    return document.get("context", {}), runs
+
+
+class Results:
+    def __init__(self, samples):
+        self.samples = samples
+
+    def per_unit(self, name):
+        """Nanoseconds per unit of work, or None when the benchmark did not run."""
+        sample = self.samples.get(name)
+        return sample[0] / sample[1] if sample else None
+
+    def per_second(self, name):
+        value = self.per_unit(name)
+        return 1e9 / value if value else None
+
+
+def ratio(numerator, denominator):
+    if numerator is None or denominator is None or denominator == 0:
+        return None
+    return numerator / denominator
+
+
+def show(value, digits=2):
+    if value is None:
+        return MISSING
+    if abs(value) >= 100:
+        return f"{value:,.0f}"
+    return f"{value:.{digits}f}"
+
+
+def table(title, header, rows):
+    print(f"\n{title}\n")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "|".join("---" for _ in header) + "|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
+class Goals:
+    """Collects (description, measured, target, holds) for the closing table."""
+
+    def __init__(self):
+        self.rows = []
+
+    def at_least(self, description, measured, target):
+        self._add(description, measured, f">= {target}", measured is not None and measured >= target)
+
+    def at_most(self, description, measured, target):
+        self._add(description, measured, f"<= {target}", measured is not None and measured <= target)
+
+    def _add(self, description, measured, target, holds):
+        verdict = MISSING if measured is None else ("ok" if holds else "MISSED")
+        self.rows.append([description, show(measured), target, verdict])
+
+
+def walk_section(results, goals):
+    rows = []
+    shapes = [("chain of 10", "chain", "nodes:10"), ("chain of 100", "chain", "nodes:100"),
+              ("chain of 1,000", "chain", "nodes:1000"), ("reduction tree, depth 6", "tree", "depth:6")]
+    for label, family, argument in shapes:
+        walk = results.per_unit(f"{family}/walk/{argument}")
+        flow = results.per_unit(f"{family}/flow_graph/{argument}")
+        floor = results.per_unit(f"{family}/floor/{argument}")
+        flow_over_walk, walk_over_floor = ratio(flow, walk), ratio(walk, floor)
+        rows.append([label, show(walk), show(flow), show(floor), show(flow_over_walk), show(walk_over_floor)])
+        if argument in ("nodes:1000", "depth:6"):
+            goals.at_least(f"walk: flow graph / walk, {label}", flow_over_walk, 1.25)
+            goals.at_most(f"walk: walk / floor, {label}", walk_over_floor, 3)
+    table("Graph walk: process + flushGraph, ns per node",
+          ["graph", "walk", "flow graph", "floor", "flow graph / walk", "walk / floor"], rows)
+
+
+def slices_section(results, goals):
+    rows = []
+    serial = results.per_second("blur/serial")
+    for grain in (1, 16):
+        slices = results.per_second(f"blur/slices/grain:{grain}")
+        loop = results.per_second(f"blur/parallel_for/grain:{grain}")
+        slices_over_loop, speedup = ratio(slices, loop), ratio(slices, serial)
+        rows.append([f"{grain}", show(slices and slices / 1e6), show(loop and loop / 1e6),
+                     show(serial and serial / 1e6), show(slices_over_loop), show(speedup)])
+        goals.at_least(f"slices: processSlices / parallel_for, grain {grain}", slices_over_loop, 0.97)
+        goals.at_least(f"slices: processSlices / serial, grain {grain} (2 free cores)", speedup, 1.7)
+    table("Slices: 3x3 box blur of 2048 x 2048 floats, million rows per second",
+          ["grain (rows)", "processSlices", "parallel_for", "serial", "slices / parallel_for",
+           "slices / serial"], rows)
+
+
+def async_section(results, goals):
+    frame = results.per_unit("round_trip/process_async")
+    peer = results.per_unit("round_trip/task_group")
+    joined = results.per_unit("round_trip/task_group_one_call")
+    synchronous = results.per_unit("round_trip/process")
+    rows = [[show(frame), show(peer), show(joined), show(synchronous), show(ratio(frame, peer)),
+             show(ratio(frame, synchronous))]]
+    goals.at_most("round trip: processAsync + wait / task_group run + wait", ratio(frame, peer), 1.5)
+    table("Asynchronous round trip on a one-node graph, ns",
+          ["processAsync + wait", "task_group run, wait", "task_group run + wait in one call", "process",
+           "async / task_group", "async / process"], rows)
+
+
+def librarian_section(results, goals):
+    rows = []
+    for label, kind in (("newest version", "newest"), ("exact version", "exact"),
+                        ("client id (last registered)", "client_id")):
+        small = results.per_unit(f"librarian/{kind}/types:100")
+        large = results.per_unit(f"librarian/{kind}/types:10000")
+        growth = ratio(large, small)
+        rows.append([label, show(small), show(large), show(growth)])
+        if kind != "client_id":
+            goals.at_most(f"librarian: {label}, 10,000 / 100 types", growth, 2)
+    table("Librarian lookups, ns per lookup (client id: a linear walk by design)",
+          ["lookup", "100 types", "10,000 types", "10,000 / 100"], rows)
+
+
+def writer_section(results, goals):
+    rows = []
+    for label, start in (("from the sink", "from_sink"), ("from the source", "from_source")):
+        times = [results.per_unit(f"write/{start}/nodes:{nodes}") for nodes in (1000, 4000, 16000)]
+        growth = ratio(times[2], times[0])
+        rows.append([label] + [show(time) for time in times] + [show(growth)])
+        goals.at_most(f"writer: per node, 16,000 / 1,000 nodes, {label}", growth, 2)
+    table("Graph writer on a chain, ns per node",
+          ["start", "1,000 nodes", "4,000 nodes", "16,000 nodes", "16,000 / 1,000"], rows)
+
+
+def describe(context):
+    cpus = context.get("num_cpus", "?")
+    mhz = context.get("mhz_per_cpu", "?")
+    build = context.get("library_build_type", "?")
+    print(f"Run of {context.get('date', '?')} on {context.get('host_name', '?')}: {cpus} CPUs visible at "
+          f"{mhz} MHz, Google Benchmark built as {build}. Medians; lower times and higher rates are better.")
+
+
+def main(arguments):
+    if len(arguments) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    context, samples = load_medians(arguments[1])
+    results, goals = Results(samples), Goals()
+    describe(context)
+    walk_section(results, goals)
+    slices_section(results, goals)
+    async_section(results, goals)
+    librarian_section(results, goals)
+    writer_section(results, goals)
+    table("Goals", ["goal", "measured", "target", "verdict"], goals.rows)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

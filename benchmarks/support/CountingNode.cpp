@@ -1,0 +1,14 @@
+#include "CountingNode.h"
+
+namespace OskanBench {
+
+CountingNode::CountingNode() : Node("Count")
+{
+}
+
+void CountingNode::internalProcess()
+{
+    ++count_;
+}
+
+} // namespace OskanBench

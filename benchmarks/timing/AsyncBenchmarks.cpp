@@ -1,0 +1,81 @@
+// Asynchronous round trip on a one-node graph: processAsync + wait against a tbb::task_group
+// in a 2-thread arena running the same node work, and against the synchronous process.
+#include "support/CountingNode.h"
+#include "support/PeerArena.h"
+#include "support/Reporting.h"
+
+#include <oskan/data_flow/controllers/Controller.h>
+
+#include <oneapi/tbb/task_group.h>
+
+namespace OskanBench {
+namespace {
+
+// Times `roundTrip` on a controller whose sink is a CountingNode, after checking that one
+// round trip processes the node once.
+template <class RoundTrip>
+void timeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
+{
+    CountingNode node;
+    Oskan::DataFlow::Controller controller;
+    controller.addNode(&node);
+    controller.setSinkNode(&node);
+    roundTrip(controller);
+    if (node.count() != 1 || controller.getException())
+        state.SkipWithError("the round trip did not process the node");
+    for (auto _ : state)
+        roundTrip(controller);
+    reportUnits(state, 1);
+}
+
+// Busy polling (interval 0), so that the sleep granularity does not hide the mechanism.
+void roundTripProcessAsync(benchmark::State& state)
+{
+    timeRoundTrips(state, [](Oskan::DataFlow::Controller& controller) {
+        controller.processAsync();
+        controller.wait(10.0, 0.0);
+    });
+}
+
+void roundTripProcess(benchmark::State& state)
+{
+    timeRoundTrips(state, [](Oskan::DataFlow::Controller& controller) { controller.process(); });
+}
+
+// As a host drives a frame: run from outside the arena and leave, then come back to wait, so
+// that a worker thread picks the task up, as it picks up a frame.
+void roundTripTaskGroup(benchmark::State& state)
+{
+    CountingNode node;
+    tbb::task_group group;
+    for (auto _ : state) {
+        peerArena().execute([&] { group.run([&] { node.process(); }); });
+        peerArena().execute([&] { group.wait(); });
+    }
+    benchmark::DoNotOptimize(node.count());
+    reportUnits(state, 1);
+}
+
+// The tightest form: run and wait in one arena call, where the waiting thread usually runs
+// the task itself.
+void roundTripTaskGroupOneCall(benchmark::State& state)
+{
+    CountingNode node;
+    tbb::task_group group;
+    for (auto _ : state) {
+        peerArena().execute([&] {
+            group.run([&] { node.process(); });
+            group.wait();
+        });
+    }
+    benchmark::DoNotOptimize(node.count());
+    reportUnits(state, 1);
+}
+
+BENCHMARK(roundTripProcessAsync)->Name("round_trip/process_async")->UseRealTime();
+BENCHMARK(roundTripProcess)->Name("round_trip/process")->UseRealTime();
+BENCHMARK(roundTripTaskGroup)->Name("round_trip/task_group")->UseRealTime();
+BENCHMARK(roundTripTaskGroupOneCall)->Name("round_trip/task_group_one_call")->UseRealTime();
+
+} // namespace
+} // namespace OskanBench
