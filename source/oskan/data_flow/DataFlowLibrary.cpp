@@ -1,19 +1,16 @@
 #include <oskan/data_flow/DataFlowLibrary.h>
 
+#include <oskan/data_flow/controllers/Controller.h>
+#include <oskan/data_flow/internal/ControllerImpl.h>
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 #include <oskan/data_flow/nodes/Node.h>
 
 #include <oskan/core/Check.h>
 #include <oskan/core/CoreLibrary.h>
 
-#if __has_include(<oskan/data_flow/controllers/Controller.h>) && __has_include(<oskan/data_flow/internal/ControllerImpl.h>)
-#define OSKAN_HAS_CONTROLLER_STATICS 1
-#include <oskan/data_flow/controllers/Controller.h>
-#include <oskan/data_flow/internal/ControllerImpl.h>
+#include <oneapi/tbb/info.h>
 
-#include <tbb/info.h>
-#endif
-
+#include <cstddef>
 #include <mutex>
 
 namespace Oskan {
@@ -22,10 +19,8 @@ namespace DataFlow {
 // The process-wide statics whose construction order matters live together here, in the order
 // they must be built: the thread-count setting, the scheduler's creation lock, the librarian's
 // lock. They are destroyed in reverse order when the library is unloaded.
-#ifdef OSKAN_HAS_CONTROLLER_STATICS
 std::size_t Controller::s_number_of_threads = static_cast<std::size_t>(tbb::info::default_concurrency()) + 1;
 std::recursive_mutex internal::ControllerImpl::s_scheduler_mutex;
-#endif
 std::recursive_mutex NodeLibrarian::gMutex_;
 
 bool Library::bInitialized_ = false;
