@@ -1,0 +1,25 @@
+#include <oskan/data_flow/controllers/ProcessSliceHelper.h>
+
+#include <oskan/data_flow/controllers/Controller.h>
+#include <oskan/data_flow/controllers/ExceptionCopy.h>
+#include <oskan/data_flow/nodes/Node.h>
+
+namespace Oskan {
+namespace DataFlow {
+
+void processSliceHelper::operator()(const tbb::blocked_range<std::size_t>& piece) const
+{
+    try
+    {
+        m_node->processSlice(piece.begin(), piece.end());
+    }
+    catch (...)
+    {
+        Controller* controller = m_node->controller();
+        controller->cancelProcess();
+        controller->saveException(copyOfCurrentException());
+    }
+}
+
+} // namespace DataFlow
+} // namespace Oskan
