@@ -2,6 +2,7 @@
 
 #include <oskan/core/Check.h>
 
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <utility>
@@ -107,10 +108,25 @@ void ParameterSet::swap(ParameterSet& other)
 
 void ParameterSet::appendDuplicates(const_iterator first, const_iterator last)
 {
-    // Reserving first keeps the iterators valid while appending, even for a range of this set.
-    aParameters_.reserve(aParameters_.size() + static_cast<std::size_t>(std::distance(first, last)));
-    for (; first != last; ++first)
-        aParameters_.push_back((*first)->duplicate());
+    const std::size_t count = static_cast<std::size_t>(std::distance(first, last));
+    if (count == 0)
+        return;
+    // Growing the list moves its elements, so a range of this very set is read by position.
+    const bool fromThisSet = holds(&*first);
+    const std::size_t offset = fromThisSet ? static_cast<std::size_t>(&*first - aParameters_.data()) : 0;
+    aParameters_.reserve(aParameters_.size() + count);
+    for (std::size_t i = 0; i < count; ++i, ++first)
+    {
+        const Pointer& source = fromThisSet ? aParameters_[offset + i] : *first;
+        aParameters_.push_back(source->duplicate());
+    }
+}
+
+bool ParameterSet::holds(const Pointer* element) const
+{
+    const std::less<const Pointer*> before;
+    const Pointer* front = aParameters_.data();
+    return !before(element, front) && before(element, front + aParameters_.size());
 }
 
 ParameterSet combine(const ParameterSet& first, const ParameterSet& second)

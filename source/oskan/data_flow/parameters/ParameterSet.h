@@ -52,7 +52,10 @@ public:
 
 private:
     // Appends a duplicate of each parameter of the range; those appended before a failure stay.
+    // A range of this set itself is allowed.
     void appendDuplicates(const_iterator first, const_iterator last);
+    // True when `element` is one of this set's own elements.
+    bool holds(const Pointer* element) const;
 
     List aParameters_;
 };
