@@ -3,7 +3,6 @@
 
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 
-#include <oskan/core/Check.h>
 #include <oskan/core/InternalException.h>
 #include <oskan/core/ParameterException.h>
 
