@@ -10,6 +10,7 @@ namespace {
 
 using namespace Oskan::DataFlow;
 using OskanTest::TestInput;
+using OskanTest::internalErrorText;
 using OskanTest::TestNode;
 using OskanTest::TestOutput;
 
@@ -18,21 +19,6 @@ using NodeStructure = OskanTest::LibraryTest;
 std::unique_ptr<TestNode> makeNode(const char* name)
 {
     return std::make_unique<TestNode>(name, 0, 0);
-}
-
-// Runs `call` and returns the text of the InternalException it throws ("" when it throws none).
-template <class Call>
-std::string internalErrorText(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Oskan::InternalException& error)
-    {
-        return error.text();
-    }
-    return std::string();
 }
 
 // ---- Construction and flags -------------------------------------------------------------------

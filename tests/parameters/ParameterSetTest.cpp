@@ -1,4 +1,5 @@
 #include "support/LibraryTest.h"
+#include "support/TestConnectors.h"
 #include "support/TestParameter.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace Oskan::DataFlow;
+using OskanTest::internalErrorText;
 using OskanTest::ParameterFailure;
 using OskanTest::ParameterProbe;
 using OskanTest::TestParameter;
@@ -72,21 +74,6 @@ protected:
 };
 
 using Names = std::vector<std::string>;
-
-// Runs `call` and returns the text of the InternalException it throws ("" when it throws none).
-template <class Call>
-std::string internalErrorText(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Oskan::InternalException& error)
-    {
-        return error.text();
-    }
-    return std::string();
-}
 
 // ---- Lookups ----------------------------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 #include <oskan/data_flow/connectors/OutputConnector.h>
 #include <oskan/data_flow/nodes/Node.h>
 
+#include <oskan/core/InternalException.h>
+
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -51,60 +53,60 @@ struct ConnectorProbe
     void hook(const String& connector, const char* hook) const;
 };
 
-// An input carrying data of type T whose hooks only log (and optionally throw).
-template <class T>
-class BasicTestInput : public Oskan::DataFlow::InputConnector
+// A connector of class Base (input or output) that carries data of type T, with a probe.
+template <class Base, class T>
+class ProbedConnector : public Base
 {
 public:
-    BasicTestInput(const String& name, Oskan::DataFlow::Node* node, CallLog* log = nullptr)
-        : InputConnector(name, node)
+    ProbedConnector(const String& name, Oskan::DataFlow::Node* node, CallLog* log) : Base(name, node)
     {
         probe.log = log;
     }
 
     const std::type_info& dataType() const override
     {
-        probe.hook(name(), "dataType");
+        probe.hook(this->name(), "dataType");
         return typeid(T);
     }
-    void preProcess() override { probe.hook(name(), "preProcess"); }
-    void postProcess() override { probe.hook(name(), "postProcess"); }
-    void flush() override { probe.hook(name(), "flush"); }
 
     // One-sided link, for tests of links that only one side knows.
-    using InputConnector::connectWith;
+    using Base::connectWith;
 
     ConnectorProbe probe;
 };
 
-// An output carrying data of type T. Its flush hook logs and drops data that the output
-// produced itself (data bound from outside stays).
+// An input whose hooks only log (and optionally throw).
 template <class T>
-class BasicTestOutput : public Oskan::DataFlow::OutputConnector
+class BasicTestInput : public ProbedConnector<Oskan::DataFlow::InputConnector, T>
+{
+public:
+    BasicTestInput(const String& name, Oskan::DataFlow::Node* node, CallLog* log = nullptr)
+        : ProbedConnector<Oskan::DataFlow::InputConnector, T>(name, node, log)
+    {
+    }
+
+    void preProcess() override { this->probe.hook(this->name(), "preProcess"); }
+    void postProcess() override { this->probe.hook(this->name(), "postProcess"); }
+    void flush() override { this->probe.hook(this->name(), "flush"); }
+};
+
+// An output whose flush hook logs and drops data that the output produced itself (data bound
+// from outside stays).
+template <class T>
+class BasicTestOutput : public ProbedConnector<Oskan::DataFlow::OutputConnector, T>
 {
 public:
     BasicTestOutput(const String& name, Oskan::DataFlow::Node* node, CallLog* log = nullptr)
-        : OutputConnector(name, node)
+        : ProbedConnector<Oskan::DataFlow::OutputConnector, T>(name, node, log)
     {
-        probe.log = log;
     }
-    BasicTestOutput(const BasicTestOutput& other) = default;
 
-    const std::type_info& dataType() const override
-    {
-        probe.hook(name(), "dataType");
-        return typeid(T);
-    }
     void flush() override
     {
-        probe.hook(name(), "flush");
-        if (!bound())
-            setDataPtr(nullptr);
+        this->probe.hook(this->name(), "flush");
+        if (!this->bound())
+            this->setDataPtr(nullptr);
     }
-
-    using OutputConnector::connectWith;
-
-    ConnectorProbe probe;
 };
 
 using TestInput = BasicTestInput<int>;
@@ -140,5 +142,20 @@ private:
     std::atomic<int> processCount_{0};
     int payload_ = 0;
 };
+
+// Runs `call` and returns the text of the InternalException it throws ("" when it throws none).
+template <class Call>
+std::string internalErrorText(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (const Oskan::InternalException& error)
+    {
+        return error.text();
+    }
+    return std::string();
+}
 
 } // namespace OskanTest
