@@ -1,0 +1,210 @@
+#include "controllers/ControllerTestGraph.h"
+#include "support/LibraryTest.h"
+
+#include <oskan/data_flow/internal/ControllerImpl.h>
+
+#include <oskan/core/CPURuntimeException.h>
+#include <oskan/core/InternalException.h>
+
+#include <functional>
+#include <thread>
+
+using namespace OskanTest;
+using Oskan::DataFlow::internal::ControllerImpl;
+using Range = Node::BlockedRange;
+
+namespace {
+
+class SlicesTest : public LibraryTest
+{
+protected:
+    void TearDown() override
+    {
+        Controller::setMinimumGrainSize(1);
+        LibraryTest::TearDown();
+    }
+
+    // Processes the node's slices on a fresh controller that the node belongs to.
+    static void runSlices(SliceNode& node)
+    {
+        Controller controller;
+        controller.addNode(&node);
+        controller.processSlices(&node);
+    }
+};
+
+} // namespace
+
+TEST_F(SlicesTest, GrainIsTheMinimumGrainDividedByUnitsPerIndexButAtLeastOne)
+{
+    struct Case
+    {
+        std::size_t minimumGrain;
+        std::uint64_t unitsPerIndex;
+        std::size_t grain;
+    };
+    const Case cases[] = {{1, 1, 1}, {4096, 1000, 4}, {100, 1000, 1}, {0, 1000, 1}, {0, 1, 1}, {10, 3, 3}, {64, 1, 64}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << test.minimumGrain << " / " << test.unitsPerIndex);
+        EXPECT_TRUE(Controller::setMinimumGrainSize(test.minimumGrain));
+
+        // A range of exactly the grain is never cut; one index more is.
+        SliceNode atGrain(Range(test.unitsPerIndex, test.grain));
+        runSlices(atGrain);
+        ASSERT_EQ(atGrain.pieces().size(), 1u);
+        EXPECT_EQ(atGrain.pieces()[0].end, test.grain);
+
+        SliceNode aboveGrain(Range(test.unitsPerIndex, test.grain + 1));
+        runSlices(aboveGrain);
+        EXPECT_GE(aboveGrain.pieces().size(), 2u);
+        EXPECT_TRUE(aboveGrain.coversExactly(test.grain + 1));
+
+        // Halves of a piece larger than the grain are never smaller than half a grain.
+        SliceNode large(Range(test.unitsPerIndex, 1000));
+        runSlices(large);
+        EXPECT_TRUE(large.coversExactly(1000));
+        for (const SliceNode::Piece& piece : large.pieces())
+            EXPECT_GE(piece.end - piece.begin, (test.grain + 1) / 2);
+    }
+}
+
+TEST_F(SlicesTest, EmptyRangesProcessNoSlice)
+{
+    for (const Range& range : {Range(), Range(0, 100), Range(8, 0)})
+    {
+        SliceNode node(range);
+        runSlices(node);
+        EXPECT_TRUE(node.pieces().empty());
+    }
+}
+
+TEST_F(SlicesTest, SingleThreadModeMakesOneCallOnTheCallingThread)
+{
+    SliceNode node(Range(1, 1000));
+    Controller controller;
+    controller.addNode(&node);
+    controller.setSingleThreadMode(true);
+    controller.processSlices(&node);
+    ASSERT_EQ(node.pieces().size(), 1u);
+    EXPECT_EQ(node.pieces()[0].begin, 0u);
+    EXPECT_EQ(node.pieces()[0].end, 1000u);
+    EXPECT_EQ(node.pieces()[0].thread, std::this_thread::get_id());
+
+    // A failure is not caught there: it passes to the caller, and nothing is cancelled.
+    node.failingIndex = 10;
+    node.fail = [] { throw HookFailure("slice"); };
+    EXPECT_THROW(controller.processSlices(&node), HookFailure);
+    EXPECT_FALSE(controller.getImpl()->isCancelled());
+    EXPECT_FALSE(controller.getException());
+}
+
+TEST_F(SlicesTest, FailingSliceCancelsTheGroupAndStoresACopy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> fail;
+        std::function<void(const Oskan::ExceptionBase&)> check;
+    };
+    const Case cases[] = {
+        {"library exception", [] { throw Oskan::InternalException("file", 7, "slice 500"); },
+         [](const Oskan::ExceptionBase& stored) {
+             const auto* internal = dynamic_cast<const Oskan::InternalException*>(&stored);
+             ASSERT_NE(internal, nullptr);
+             EXPECT_STREQ(internal->text(), "slice 500");
+             EXPECT_EQ(internal->line(), 7);
+         }},
+        {"foreign exception", [] { throw HookFailure("slice 500"); },
+         [](const Oskan::ExceptionBase& stored) {
+             const auto* runtime = dynamic_cast<const Oskan::CPURuntimeException*>(&stored);
+             ASSERT_NE(runtime, nullptr);
+             EXPECT_EQ(runtime->condition(), 6);
+         }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        SliceNode node(Range(1, 1000));
+        node.failingIndex = 500;
+        node.fail = test.fail;
+        Controller controller;
+        controller.addNode(&node);
+
+        EXPECT_NO_THROW(controller.processSlices(&node));
+        EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
+        EXPECT_TRUE(controller.getImpl()->isCancelled());
+        ASSERT_TRUE(controller.getException());
+        test.check(*controller.getException());
+
+        node.clearPieces();
+        controller.processSlices(&node);
+        EXPECT_TRUE(node.pieces().empty());
+
+        controller.getImpl()->resetIfCancelled();
+        node.fail = nullptr;
+        controller.processSlices(&node);
+        EXPECT_TRUE(node.coversExactly(1000));
+    }
+}
+
+TEST_F(SlicesTest, FailingSliceDuringProcessingLetsTheWalkFinish)
+{
+    SliceNode node(Range(1, 300));
+    node.work = [](TestNode& self) { self.controller()->processSlices(&self); };
+    node.failingIndex = 100;
+    node.fail = [] { throw HookFailure("slice"); };
+    Controller controller;
+    controller.addNode(&node);
+    controller.setSinkNode(&node);
+
+    EXPECT_NO_THROW(controller.process());
+    EXPECT_EQ(node.processCount(), 1);
+    EXPECT_FALSE(node.isProcessing());
+    EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
+    EXPECT_TRUE(controller.getException());
+    EXPECT_TRUE(controller.getImpl()->isCancelled());
+    controller.getImpl()->resetIfCancelled();
+}
+
+TEST_F(SlicesTest, LoopsNeverUseMoreThanTwoThreads)
+{
+    SliceNode node(Range(1, 200));
+    node.holdPerPiece = std::chrono::microseconds(500);
+    runSlices(node);
+    EXPECT_TRUE(node.coversExactly(200));
+    EXPECT_LE(node.meter->most(), 2);
+}
+
+TEST_F(SlicesTest, ControllersShareOneSchedulerAndCancelOnlyTheirOwnGroup)
+{
+    const std::size_t threads = ControllerImpl::schedulerThreadCount();
+    SliceNode first(Range(1, 200)), second(Range(1, 200));
+    ConcurrencyMeter both;
+    for (SliceNode* node : {&first, &second})
+    {
+        node->holdPerPiece = std::chrono::microseconds(500);
+        node->meter = &both;
+    }
+    Controller one, two;
+    one.addNode(&first);
+    two.addNode(&second);
+
+    // Loops of two controllers started from two threads at once share the same two threads.
+    std::thread other([&] { two.processSlices(&second); });
+    one.processSlices(&first);
+    other.join();
+    EXPECT_TRUE(first.coversExactly(200));
+    EXPECT_TRUE(second.coversExactly(200));
+    EXPECT_LE(both.most(), 2);
+    EXPECT_EQ(ControllerImpl::schedulerThreadCount(), threads);
+
+    first.clearPieces();
+    second.clearPieces();
+    one.getImpl()->cancelProcess();
+    one.processSlices(&first);
+    two.processSlices(&second);
+    EXPECT_TRUE(first.pieces().empty());
+    EXPECT_TRUE(second.coversExactly(200));
+    one.getImpl()->resetIfCancelled();
+}
