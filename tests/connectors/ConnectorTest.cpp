@@ -300,6 +300,9 @@ TEST_F(Linking, ConnectWithSetsOneSideOnly)
     EXPECT_EQ(x.connectedInput(), nullptr);
     EXPECT_EQ(y.connectedInput(), &b);
     EXPECT_EQ(b.connectedOutput(), nullptr);
+    // One-sided links are the owner's to clear before the peer goes.
+    a.connectWith(nullptr);
+    y.connectWith(nullptr);
 }
 
 TEST_F(Linking, DestroyingAConnectorUnlinksItsPeer)

@@ -99,6 +99,11 @@ struct ReadinessCase
     bool ready;
 };
 
+void PrintTo(const ReadinessCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
 class Readiness : public OskanTest::LibraryTest, public ::testing::WithParamInterface<ReadinessCase>
 {
 };

@@ -230,6 +230,11 @@ struct FailureCase
     int copiesReleased;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
 class ParameterSetFailure : public ParameterSetTest, public ::testing::WithParamInterface<FailureCase>
 {
 };

@@ -15,7 +15,8 @@ public:
     // The copy reads from the same output; that output's own link still names the original.
     InputConnector(const InputConnector& other);
     // Unlinks the peer output when its link names this input (a safeguard against a dangling
-    // pointer); a one-sided link from a copy is left alone.
+    // pointer); a one-sided link from a copy is left alone. The peer is read, so a one-sided link
+    // (from a copy or connectWith) must be cleared before the output it names is destroyed.
     ~InputConnector() override;
 
     // Called once per processing of the node, in input order, before and after its work.

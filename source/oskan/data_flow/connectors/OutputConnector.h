@@ -13,7 +13,8 @@ class OSKAN_DATA_FLOW_EXPORT OutputConnector : public Connector
 {
 public:
     OutputConnector(String name, Node* node);
-    // Unlinks the peer input when its link names this output.
+    // Unlinks the peer input when its link names this output. The peer is read, so a one-sided
+    // link from connectWith must be cleared before the input it names is destroyed.
     ~OutputConnector() override;
 
     // Called once per flush of the node's outputs, in output order.
