@@ -44,6 +44,17 @@ cmd_test() {
   ctest --preset default --parallel "$JOBS" "$@"
 }
 
+# Builds the image-pipeline example in the default preset's build folder and runs it on its
+# built-in image (or on the input file given), writing its images and graph into out/. Arguments go
+# to the program: ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.png, ./run.sh demo --help.
+# GraphViz's dot, when installed, also draws the graph as out/graph.png.
+cmd_demo() {
+  ensure_packages "${BASE_PACKAGES[@]}" libpng-dev
+  cmake --preset default >/dev/null
+  cmake --build --preset default --target image_pipeline --parallel "$JOBS"
+  build/default/examples/image_pipeline/image_pipeline --output-dir out "$@"
+}
+
 # Every test under AddressSanitizer + UBSan, then under ThreadSanitizer against a oneTBB built with
 # ThreadSanitizer from Debian's source package (installed once into a cache folder outside the build
 # tree), then a bounded run of the graph fuzzer (OSKAN_FUZZ_SECONDS, default 60). The packaging
@@ -109,6 +120,7 @@ main() {
   shift
   case "$command" in
     test) cmd_test "$@" ;;
+    demo) cmd_demo "$@" ;;
     bench) cmd_bench "$@" ;;
     sanitize) cmd_sanitize "$@" ;;
     *) usage ;;

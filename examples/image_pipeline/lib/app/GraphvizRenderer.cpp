@@ -1,0 +1,63 @@
+#include "app/GraphvizRenderer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ImagePipeline {
+
+namespace {
+
+int runAndWait(const char* const* argv)
+{
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+bool GraphvizRenderer::available()
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && ::access((folder + "/dot").c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+std::string GraphvizRenderer::render(const std::string& dotPath, const std::string& pngPath)
+{
+    const std::string temporary = pngPath + ".tmp" + std::to_string(::getpid());
+    const char* const argv[] = {"dot", "-Tpng", dotPath.c_str(), "-o", temporary.c_str(), nullptr};
+    const int status = runAndWait(argv);
+    if (status != 0)
+    {
+        std::remove(temporary.c_str());
+        return "dot failed (status " + std::to_string(status) + ")";
+    }
+    if (std::rename(temporary.c_str(), pngPath.c_str()) != 0)
+    {
+        const std::string problem = std::strerror(errno);
+        std::remove(temporary.c_str());
+        return "cannot rename " + temporary + ": " + problem;
+    }
+    return "";
+}
+
+} // namespace ImagePipeline

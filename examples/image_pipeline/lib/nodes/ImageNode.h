@@ -1,0 +1,42 @@
+#pragma once
+
+#include <oskan/data_flow/nodes/Node.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace ImagePipeline {
+
+// Base of the pipeline's nodes: records how long the node's last processing took and how far
+// its work has got, so that the host can report times and progress. The record covers the time
+// since the node was last flushed; the progress counters may be read from any thread.
+class ImageNode : public Oskan::DataFlow::Node
+{
+public:
+    explicit ImageNode(const Oskan::DataFlow::String& name);
+
+    // Times Node::process (the input hooks and the node's own work).
+    void process() override;
+    // Clears the record, then flushes as Node::flush does.
+    void flush() override;
+
+    // True when the node was processed since it was last flushed.
+    bool wasProcessed() const { return processed_.load(std::memory_order_acquire); }
+    double processingSeconds() const;
+    // The part of the current or last processing that is done, from 0 to 1.
+    double progress() const;
+
+protected:
+    // Announces how many units of work the current processing has, then counts those done.
+    void beginWork(std::uint64_t totalUnits);
+    void addWorkDone(std::uint64_t units);
+
+private:
+    std::atomic<bool> processed_{false};
+    std::atomic<std::int64_t> nanoseconds_{0};
+    std::atomic<std::uint64_t> unitsTotal_{0};
+    std::atomic<std::uint64_t> unitsDone_{0};
+};
+
+} // namespace ImagePipeline

@@ -1,0 +1,241 @@
+#include "pipeline/ImagePipeline.h"
+
+#include "nodes/BlendNode.h"
+#include "nodes/GaussianBlurNode.h"
+#include "nodes/ImageNodeTypes.h"
+#include "nodes/ImageSourceNode.h"
+#include "nodes/PngSinkNode.h"
+#include "nodes/SobelNode.h"
+#include "nodes/ThresholdNode.h"
+#include "pipeline/PipelineError.h"
+#include "pipeline/UsageError.h"
+
+#include <oskan/data_flow/connectors/Connect.h>
+#include <oskan/data_flow/internal/ControllerImpl.h>
+#include <oskan/data_flow/librarian/NodeLibrarian.h>
+#include <oskan/data_flow/parameters/ParameterBase.h>
+
+#include <sstream>
+
+namespace ImagePipeline {
+
+namespace {
+
+using Oskan::DataFlow::Node;
+using Oskan::DataFlow::String;
+
+// [guide:connect]
+void connect(Node& producer, const char* output, Node& consumer, const char* input)
+{
+    Oskan::DataFlow::OutputConnector* out = producer.output(String(output));
+    Oskan::DataFlow::InputConnector* in = consumer.input(String(input));
+    if (out == nullptr || in == nullptr)
+        throw PipelineError("no connector " + std::string(out == nullptr ? output : input));
+    Oskan::DataFlow::Connect(*out, *in); // throws when the data types differ
+}
+// [guide:end]
+
+std::string namesOf(const std::vector<ImageNode*>& nodes)
+{
+    std::string names;
+    for (const ImageNode* node : nodes)
+        names += (names.empty() ? "" : ", ") + std::string(node->name().c_str());
+    return names;
+}
+
+std::string parameterNamesOf(const Node& node)
+{
+    std::string names;
+    for (const auto& parameter : node.parameters())
+        names += (names.empty() ? "" : ", ") + std::string(parameter->name().c_str());
+    return names.empty() ? "none" : names;
+}
+
+Oskan::DataFlow::ParameterBase& findParameter(const std::vector<ImageNode*>& nodes, ImageNode* node,
+                                              const std::string& nodeName, const std::string& parameterName)
+{
+    if (node == nullptr)
+        throw UsageError("unknown node '" + nodeName + "' (nodes: " + namesOf(nodes) + ")");
+    Oskan::DataFlow::ParameterBase* parameter = node->parameter(String(parameterName.c_str()));
+    if (parameter == nullptr)
+        throw UsageError("node '" + nodeName + "' has no parameter '" + parameterName +
+                         "' (parameters: " + parameterNamesOf(*node) + ")");
+    return *parameter;
+}
+
+} // namespace
+
+ImagePipeline::ImagePipeline(Oskan::DataFlow::NodeLibrarian& librarian) : ownerThread_(std::this_thread::get_id())
+{
+    source_ = create<ImageSourceNode>(librarian, ImageNodeTypes::kSource);
+    blur_ = create<GaussianBlurNode>(librarian, ImageNodeTypes::kBlur);
+    edges_ = create<SobelNode>(librarian, ImageNodeTypes::kEdges);
+    threshold_ = create<ThresholdNode>(librarian, ImageNodeTypes::kThreshold);
+    blend_ = create<BlendNode>(librarian, ImageNodeTypes::kBlend);
+    sink_ = create<PngSinkNode>(librarian, ImageNodeTypes::kPngSink);
+    link();
+}
+
+ImagePipeline::~ImagePipeline()
+{
+    // No connector outlives its node unlinked from its peer: unlink everything first.
+    for (ImageNode* node : order_)
+        node->disconnect();
+}
+
+template <class NodeClass>
+NodeClass* ImagePipeline::create(Oskan::DataFlow::NodeLibrarian& librarian, const char* clientID)
+{
+    std::unique_ptr<Node> node(librarian.createNodeByClientID(String(clientID), Oskan::DataFlow::eCPUTarget));
+    auto* typed = dynamic_cast<NodeClass*>(node.get());
+    if (typed == nullptr)
+        throw PipelineError(std::string("node type ") + clientID + " is not registered with the librarian");
+    node.release();
+    owned_.emplace_back(typed);
+    order_.push_back(typed);
+    return typed;
+}
+
+// [guide:graph]
+void ImagePipeline::link()
+{
+    connect(*source_, "primary", *blur_, "source");
+    connect(*source_, "secondary", *edges_, "source");
+    connect(*edges_, "result", *threshold_, "source");
+    connect(*blur_, "result", *blend_, "base");
+    connect(*threshold_, "result", *blend_, "overlay");
+    connect(*blend_, "result", *sink_, "image");
+    for (ImageNode* node : order_)
+        controller_.addNode(node);
+    controller_.setSinkNode(sink_);
+    controller_.registerProcessingCompletedCallback(&ImagePipeline::onFrameCompleted, this);
+}
+// [guide:end]
+
+ImageNode* ImagePipeline::findNode(const std::string& name) const
+{
+    for (ImageNode* node : order_)
+        if (name == node->name().c_str())
+            return node;
+    return nullptr;
+}
+
+// [guide:set-parameter]
+void ImagePipeline::setParameter(const std::string& assignment)
+{
+    const std::size_t equals = assignment.find('=');
+    const std::size_t dot = assignment.find('.');
+    if (equals == std::string::npos || dot == std::string::npos || dot > equals)
+        throw UsageError("malformed setting '" + assignment + "' (expected node.parameter=value)");
+    const std::string nodeName = assignment.substr(0, dot);
+    const std::string parameterName = assignment.substr(dot + 1, equals - dot - 1);
+    const std::string value = assignment.substr(equals + 1);
+    Oskan::DataFlow::ParameterBase& parameter = findParameter(order_, findNode(nodeName), nodeName, parameterName);
+    std::istringstream text(value);
+    if (!parameter.read(text))
+    {
+        std::ostringstream current;
+        parameter.write(current);
+        throw UsageError("malformed value '" + value + "' for " + nodeName + "." + parameterName +
+                         " (now " + current.str() + ")");
+    }
+}
+// [guide:end]
+
+// [guide:run-sync]
+void ImagePipeline::runSynchronously()
+{
+    controller_.saveException(nullptr); // forget the failure of an earlier run
+    try
+    {
+        controller_.process();
+    }
+    catch (...)
+    {
+        flush();
+        throw;
+    }
+    throwStoredFailure(); // a slice that failed is stored, not thrown
+}
+// [guide:end]
+
+// [guide:run-async]
+bool ImagePipeline::runAsynchronously(const WaitObserver& observer, double pollSeconds)
+{
+    bool cancelled = false;
+    const auto consult = [&] {
+        if (!cancelled && !observer(progress()))
+        {
+            controller_.cancelProcess();
+            cancelled = true;
+        }
+    };
+    controller_.processAsync();
+    if (Oskan::DataFlow::internal::ControllerImpl::schedulerThreadCount() > 1)
+        waitPolling(consult, pollSeconds);
+    else
+        waitRunningFrameHere(consult);
+    if (!cancelled)
+        throwStoredFailure();
+    return !cancelled;
+}
+// [guide:end]
+
+void ImagePipeline::waitPolling(const std::function<void()>& consult, double pollSeconds)
+{
+    // wait answers false each time pollSeconds run out while the frame is still going; after a
+    // cancellation it waits for the frame, flushes the graph and answers true.
+    while (!controller_.wait(pollSeconds, pollSeconds / 4))
+        consult();
+}
+
+void ImagePipeline::waitRunningFrameHere(const std::function<void()>& consult)
+{
+    // A one-thread scheduler has no worker: the frame runs only on a thread that waits for it in
+    // wait's last step, which polling never reaches while the status says running. So the status
+    // is set to stopped (the frame sets it to running again when it starts), wait goes straight
+    // to that step and runs the frame here, and the observer is consulted between nodes.
+    struct HookScope
+    {
+        PipelineController& controller;
+        ~HookScope() { controller.setBeforeEachNode(nullptr); }
+    } scope{controller_};
+    controller_.setBeforeEachNode(consult);
+    controller_.stop();
+    controller_.wait(0.0, 0.0);
+}
+
+bool ImagePipeline::onFrameCompleted(void* data)
+{
+    // Runs at the end of the frame, on the frame's thread.
+    auto* pipeline = static_cast<ImagePipeline*>(data);
+    pipeline->completionOnOtherThread_.store(std::this_thread::get_id() != pipeline->ownerThread_);
+    pipeline->completedFrames_.fetch_add(1);
+    return true;
+}
+
+void ImagePipeline::flush()
+{
+    controller_.flushGraph();
+    controller_.getImpl()->resetIfCancelled();
+}
+
+void ImagePipeline::throwStoredFailure()
+{
+    const boost::shared_ptr<Oskan::ExceptionBase> failure = controller_.getException();
+    if (!failure)
+        return;
+    const std::string message = failure->what();
+    flush();
+    throw PipelineError(message);
+}
+
+double ImagePipeline::progress() const
+{
+    double sum = 0.0;
+    for (const ImageNode* node : order_)
+        sum += node->progress();
+    return order_.empty() ? 0.0 : sum / double(order_.size());
+}
+
+} // namespace ImagePipeline

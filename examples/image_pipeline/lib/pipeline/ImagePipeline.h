@@ -1,0 +1,106 @@
+#pragma once
+
+#include "pipeline/PipelineController.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Oskan {
+namespace DataFlow {
+class NodeLibrarian;
+}
+} // namespace Oskan
+
+namespace ImagePipeline {
+
+class BlendNode;
+class GaussianBlurNode;
+class ImageNode;
+class ImageSourceNode;
+class PngSinkNode;
+class SobelNode;
+class ThresholdNode;
+
+// The example's graph, a diamond: the source feeds a blur and an edge detector, the edges are
+// thresholded, blur and edges are blended, and the sink writes the blend as PNG.
+//
+//   source -> blur ---------------> blend -> sink
+//          -> edges -> threshold -/
+//
+// The nodes are made by client identifier through the librarian (ImageNodeTypes::registerAll
+// must have run) and owned here; the controller runs them. The framework must be started for
+// the whole life of the pipeline.
+class ImagePipeline
+{
+public:
+    // Told the progress (0 to 1) while an asynchronous run is waited for; answers false to
+    // cancel the run.
+    using WaitObserver = std::function<bool(double progress)>;
+
+    explicit ImagePipeline(Oskan::DataFlow::NodeLibrarian& librarian);
+    ~ImagePipeline();
+    ImagePipeline(const ImagePipeline&) = delete;
+    ImagePipeline& operator=(const ImagePipeline&) = delete;
+
+    PipelineController& controller() { return controller_; }
+    ImageSourceNode& source() { return *source_; }
+    GaussianBlurNode& blur() { return *blur_; }
+    SobelNode& edges() { return *edges_; }
+    ThresholdNode& threshold() { return *threshold_; }
+    BlendNode& blend() { return *blend_; }
+    PngSinkNode& sink() { return *sink_; }
+    // Producers before consumers.
+    const std::vector<ImageNode*>& nodes() const { return order_; }
+    ImageNode* findNode(const std::string& name) const;
+
+    // Applies "node.parameter=value" through the parameter's read; throws UsageError naming the
+    // unknown node or parameter or the malformed value.
+    void setParameter(const std::string& assignment);
+
+    // Processes the graph on this thread; a failure of any node, slices included, is thrown as
+    // a PipelineError (or the node's own exception) after the graph is made ready for a new run.
+    void runSynchronously();
+    // Processes the graph as a frame on the scheduler and waits for it, telling `observer` the
+    // progress every `pollSeconds`; with a one-thread scheduler, whose only thread runs the frame
+    // while it waits, `observer` is told before each node instead. False when the observer
+    // cancelled the run (the graph is then flushed); failures are thrown as in runSynchronously.
+    bool runAsynchronously(const WaitObserver& observer, double pollSeconds);
+    // Flushes every node so that the next run recomputes what changed.
+    void flush();
+
+    // The mean progress of the nodes, from 0 to 1.
+    double progress() const;
+    // How often the completion callback was called, and whether its last call came from a
+    // thread other than the one that constructed the pipeline.
+    unsigned completedFrames() const { return completedFrames_.load(); }
+    bool lastCompletionOnOtherThread() const { return completionOnOtherThread_.load(); }
+
+private:
+    template <class NodeClass>
+    NodeClass* create(Oskan::DataFlow::NodeLibrarian& librarian, const char* clientID);
+    void link();
+    void waitPolling(const std::function<void()>& consult, double pollSeconds);
+    void waitRunningFrameHere(const std::function<void()>& consult);
+    void throwStoredFailure();
+    static bool onFrameCompleted(void* pipeline);
+
+    std::vector<std::unique_ptr<ImageNode>> owned_;
+    std::vector<ImageNode*> order_;
+    ImageSourceNode* source_;
+    GaussianBlurNode* blur_;
+    SobelNode* edges_;
+    ThresholdNode* threshold_;
+    BlendNode* blend_;
+    PngSinkNode* sink_;
+    // Declared after the nodes, so that it is destroyed (waiting for its frames) before them.
+    PipelineController controller_;
+    std::thread::id ownerThread_;
+    std::atomic<unsigned> completedFrames_{0};
+    std::atomic<bool> completionOnOtherThread_{false};
+};
+
+} // namespace ImagePipeline

@@ -1,0 +1,16 @@
+// The image-pipeline example host: see app/DemoApplication.h and docs/guide.md.
+#include "app/DemoApplication.h"
+
+#include <oskan/core/CoreLibrary.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const int status = ImagePipeline::DemoApplication(std::cout, std::cerr).run(arguments);
+    Oskan::Core::Library::terminate();
+    return status;
+}
