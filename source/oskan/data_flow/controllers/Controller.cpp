@@ -370,6 +370,9 @@ Node* Controller::nextProducer(WalkStack::Step& step) const
 void Controller::processReadyNode(Node* node)
 {
     std::lock_guard<NodeMutex> lock(node->mutex_);
+    // Another walk may have processed the node, or failed in it, since it was found ready.
+    if (node->iProcessing_.load(std::memory_order_relaxed) > 0 || !node->isReady())
+        return;
     node->iProcessing_.store(1, std::memory_order_relaxed);
     if (makeCallbacks(node))
     {
