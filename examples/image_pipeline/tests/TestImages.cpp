@@ -5,6 +5,26 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
+
+namespace ImagePipeline {
+
+void PrintTo(const Image& image, std::ostream* stream)
+{
+    *stream << image.width() << "x" << image.height() << "x" << image.channels();
+    if (image.pixels().size() > 64)
+        return;
+    for (std::size_t y = 0; y < image.height(); ++y)
+    {
+        *stream << (y == 0 ? " {" : ", ") << "{";
+        for (std::size_t i = 0; i < image.rowSize(); ++i)
+            *stream << (i == 0 ? "" : " ") << int(image.row(y)[i]);
+        *stream << "}";
+    }
+    *stream << (image.height() > 0 ? "}" : "");
+}
+
+} // namespace ImagePipeline
 
 namespace ImagePipelineTest {
 

@@ -5,7 +5,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <string>
+
+namespace ImagePipeline {
+// Lets GoogleTest print an image in a failure: its shape and, when small, its samples.
+void PrintTo(const Image& image, std::ostream* stream);
+} // namespace ImagePipeline
 
 namespace ImagePipelineTest {
 
