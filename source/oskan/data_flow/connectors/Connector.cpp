@@ -36,18 +36,18 @@ Node* Connector::node() const
 
 bool Connector::hasData() const
 {
-    return pData_ != nullptr;
+    return pData_.load(std::memory_order_acquire) != nullptr;
 }
 
 void* Connector::data() const
 {
-    return pData_;
+    return pData_.load(std::memory_order_acquire);
 }
 
 void Connector::setDataPtr(const void* data)
 {
     // The library never writes through the pointer; it only hands it on to the host's classes.
-    pData_ = const_cast<void*>(data);
+    pData_.store(const_cast<void*>(data), std::memory_order_release);
 }
 
 bool Connector::bound() const

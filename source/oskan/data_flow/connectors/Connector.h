@@ -3,6 +3,7 @@
 #include <oskan/data_flow/Export.h>
 #include <oskan/data_flow/String.h>
 
+#include <atomic>
 #include <typeinfo>
 
 namespace Oskan {
@@ -42,7 +43,8 @@ protected:
 private:
     String name_;
     Node* pNode_;
-    void* pData_;
+    // Atomic: a walk reads it (readiness) while another walk's node publishes its output.
+    std::atomic<void*> pData_;
     bool bBound_;
     bool bKeepCache_;
 };
