@@ -161,12 +161,12 @@ void DemoApplication::runFirst(ImagePipeline& pipeline)
     addOutput(pipeline.sink().writtenPath(), "result of run 1");
 }
 
-// [guide:wait-loop]
 bool DemoApplication::runSecond(ImagePipeline& pipeline, const InterruptFlag& interrupt)
 {
     changeForSecondRun(pipeline);
     out_ << "\nRun 2, asynchronous, blur.sigma = " << pipeline.blur().sigma().value()
          << " (Ctrl-C cancels)\n";
+    // [guide:wait-loop]
     const bool completed = pipeline.runAsynchronously(
         [&](double progress) {
             out_ << "  waiting: " << int(progress * 100) << "% done\n" << std::flush;
@@ -218,9 +218,11 @@ void DemoApplication::writeInputCopy(ImagePipeline& pipeline, const CommandLine&
 
 void DemoApplication::writeGraph(ImagePipeline& pipeline, const CommandLine& options)
 {
+    // [guide:diagnostics]
     out_ << "\nThe graph, from the sink:\n" << Oskan::DataFlow::GraphWriter(&pipeline.sink());
     std::ostringstream dot;
     dot << Oskan::DataFlow::DotWriter(&pipeline.sink());
+    // [guide:end]
     const std::string dotPath = inFolder(options, "graph.dot");
     BinaryFile::replace(dotPath, dot.str());
     addOutput(dotPath, "the graph in GraphViz DOT");

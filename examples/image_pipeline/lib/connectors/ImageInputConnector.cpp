@@ -18,6 +18,7 @@ const std::type_info& ImageInputConnector::dataType() const
     return typeid(Image);
 }
 
+// [guide:input-connector-source]
 void ImageInputConnector::preProcess()
 {
     const Oskan::DataFlow::OutputConnector* producer = connectedOutput();
@@ -28,6 +29,7 @@ void ImageInputConnector::postProcess()
 {
     image_ = nullptr;
 }
+// [guide:end]
 
 void ImageInputConnector::flush()
 {

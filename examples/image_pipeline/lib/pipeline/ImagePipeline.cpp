@@ -181,6 +181,7 @@ bool ImagePipeline::runAsynchronously(const WaitObserver& observer, double pollS
 }
 // [guide:end]
 
+// [guide:wait-modes]
 void ImagePipeline::waitPolling(const std::function<void()>& consult, double pollSeconds)
 {
     // wait answers false each time pollSeconds run out while the frame is still going; after a
@@ -204,7 +205,9 @@ void ImagePipeline::waitRunningFrameHere(const std::function<void()>& consult)
     controller_.stop();
     controller_.wait(0.0, 0.0);
 }
+// [guide:end]
 
+// [guide:completion-callback]
 bool ImagePipeline::onFrameCompleted(void* data)
 {
     // Runs at the end of the frame, on the frame's thread.
@@ -213,6 +216,7 @@ bool ImagePipeline::onFrameCompleted(void* data)
     pipeline->completedFrames_.fetch_add(1);
     return true;
 }
+// [guide:end]
 
 void ImagePipeline::flush()
 {
