@@ -1,5 +1,7 @@
 #include <oskan/data_flow/internal/ControllerImpl.h>
 
+#include <oskan/data_flow/internal/SharedScheduler.h>
+
 #include <oskan/core/Allocation.h>
 
 #include <algorithm>
@@ -8,27 +10,16 @@ namespace Oskan {
 namespace DataFlow {
 namespace internal {
 
-std::atomic<tbb::task_arena*> ControllerImpl::s_task_scheduler_init{nullptr};
+std::atomic<SharedScheduler*> ControllerImpl::s_task_scheduler_init{nullptr};
 
 namespace {
 
 constexpr std::size_t kMaximumThreads = 2;
 
-tbb::task_arena* createScheduler(std::size_t count)
+SharedScheduler* createScheduler(std::size_t count)
 {
     // A count of 0 is taken as 1, the calling thread only.
-    const std::size_t threads = std::max<std::size_t>(1, std::min(count, kMaximumThreads));
-    tbb::task_arena* arena = OSKAN_NEW tbb::task_arena(static_cast<int>(threads));
-    try
-    {
-        arena->initialize();
-    }
-    catch (...)
-    {
-        OSKAN_DELETE(arena);
-        throw;
-    }
-    return arena;
+    return OSKAN_NEW SharedScheduler(std::max<std::size_t>(1, std::min(count, kMaximumThreads)));
 }
 
 } // namespace
@@ -113,27 +104,28 @@ bool ControllerImpl::initializeScheduler(std::size_t count)
 
 void ControllerImpl::terminateScheduler()
 {
-    tbb::task_arena* arena = s_task_scheduler_init.exchange(nullptr, std::memory_order_acq_rel);
-    if (arena == nullptr)
+    SharedScheduler* scheduler = s_task_scheduler_init.exchange(nullptr, std::memory_order_acq_rel);
+    if (scheduler == nullptr)
         return;
-    if (arena->is_active())
-        arena->terminate();
-    OSKAN_DELETE(arena);
+    scheduler->terminate();
+    OSKAN_DELETE(scheduler);
 }
 
 std::size_t ControllerImpl::schedulerThreadCount()
 {
-    const tbb::task_arena* arena = s_task_scheduler_init.load(std::memory_order_acquire);
-    return arena == nullptr ? 0 : static_cast<std::size_t>(arena->max_concurrency());
+    const SharedScheduler* scheduler = s_task_scheduler_init.load(std::memory_order_acquire);
+    return scheduler == nullptr ? 0 : scheduler->threadCount();
 }
 
 tbb::task_arena& ControllerImpl::scheduler()
 {
-    tbb::task_arena* arena = s_task_scheduler_init.load(std::memory_order_acquire);
-    if (arena != nullptr)
-        return *arena;
-    initializeScheduler(m_thread_count);
-    return *s_task_scheduler_init.load(std::memory_order_acquire);
+    SharedScheduler* scheduler = s_task_scheduler_init.load(std::memory_order_acquire);
+    if (scheduler == nullptr)
+    {
+        initializeScheduler(m_thread_count);
+        scheduler = s_task_scheduler_init.load(std::memory_order_acquire);
+    }
+    return scheduler->arena();
 }
 
 } // namespace internal

@@ -18,12 +18,15 @@ namespace Oskan {
 namespace DataFlow {
 namespace internal {
 
+class SharedScheduler;
+
 // The scheduler state of one controller, and the scheduler that all controllers share.
 //
-// The shared scheduler is a task arena of at most 2 threads (the thread that enters it
-// included), created by the first controller and kept until terminateScheduler. Every parallel
-// loop and every asynchronous frame of the library runs inside it. A thread count of 0 is taken
-// as 1: the arena then has no worker, and its work runs on the threads that enter it.
+// The shared scheduler (SharedScheduler) is a task arena of at most 2 threads (the thread that
+// enters it included), created by the first controller and kept until terminateScheduler. Every
+// parallel loop and every asynchronous frame of the library runs inside it. A thread count of 0
+// is taken as 1: the arena then has no worker, and its work runs on the threads that enter it.
+// A controller used after terminateScheduler creates it again, with the count it was built with.
 //
 // Each controller has an isolated cancellation group (m_context), in which all its tasks run,
 // and a task group on that context (m_root) to which its asynchronous frames are attached.
@@ -88,7 +91,7 @@ private:
     // The count this controller asked for, used if it must re-create a terminated scheduler.
     std::size_t m_thread_count;
 
-    static std::atomic<tbb::task_arena*> s_task_scheduler_init;
+    static std::atomic<SharedScheduler*> s_task_scheduler_init;
     static std::recursive_mutex s_scheduler_mutex;
 };
 
