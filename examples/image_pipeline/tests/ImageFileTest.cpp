@@ -103,7 +103,8 @@ TEST(ImageFile, NamesTheFileAndTheProblemOfEveryBadFile)
         {"PGM without height", [] { return bytesOf("P5\n4"); }, "truncated header: no height"},
         {"PGM of width 0", [] { return bytesOf("P5\n0 4\n255\n"); }, "malformed header: empty image"},
         {"PGM with a letter for its width", [] { return bytesOf("P5\nx 4\n255\n"); }, "malformed header: bad width"},
-        {"PGM sample above its maximum", [] { return bytesOf("P5\n1 1\n9\n\x0a"); }, "corrupt pixel data: sample above the maximum 9"},
+        {"PGM sample above its maximum", [] { return bytesOf("P5\n1 1\n9\n\x0a"); },
+         "corrupt pixel data: sample above the maximum 9"},
     };
     TemporaryFolder folder;
     for (const Case& c : cases)

@@ -13,7 +13,7 @@
 #include "nodes/ImageSourceNode.h"
 #include "nodes/PngSinkNode.h"
 #include "nodes/ThresholdNode.h"
-#include "pipeline/ImagePipeline.h"
+#include "pipeline/Pipeline.h"
 #include "pipeline/PipelineError.h"
 #include "pipeline/UsageError.h"
 
@@ -49,7 +49,7 @@ protected:
     {
         LibraryTest::SetUp();
         ImageNodeTypes::registerAll(*Oskan::DataFlow::NodeLibrarian::Instance());
-        pipeline_ = std::make_unique<ImagePipeline::ImagePipeline>(*Oskan::DataFlow::NodeLibrarian::Instance());
+        pipeline_ = std::make_unique<Pipeline>(*Oskan::DataFlow::NodeLibrarian::Instance());
         pipeline_->setParameter("source.width=96");
         pipeline_->setParameter("source.height=64");
         pipeline_->sink().path().set(String(outputPath().c_str()));
@@ -86,7 +86,7 @@ protected:
     }
 
     TemporaryFolder folder_;
-    std::unique_ptr<ImagePipeline::ImagePipeline> pipeline_;
+    std::unique_ptr<Pipeline> pipeline_;
 };
 
 TEST_F(PipelineRun, SchedulerHasTheRequestedThreadCount)

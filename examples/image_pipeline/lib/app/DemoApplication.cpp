@@ -10,7 +10,7 @@
 #include "nodes/ImageNodeTypes.h"
 #include "nodes/ImageSourceNode.h"
 #include "nodes/PngSinkNode.h"
-#include "pipeline/ImagePipeline.h"
+#include "pipeline/Pipeline.h"
 #include "pipeline/UsageError.h"
 
 #include <oskan/core/CoreLibrary.h>
@@ -106,7 +106,7 @@ int DemoApplication::runWithFramework(const CommandLine& options)
         listTypes();
         return kSuccess;
     }
-    ImagePipeline pipeline(*NodeLibrarian::Instance()); // destroyed before the framework stops
+    Pipeline pipeline(*NodeLibrarian::Instance()); // destroyed before the framework stops
     configure(pipeline, options);
     const InterruptFlag interrupt;
     return runDemo(pipeline, options, interrupt);
@@ -127,7 +127,7 @@ void DemoApplication::listTypes()
 }
 // [guide:end]
 
-void DemoApplication::configure(ImagePipeline& pipeline, const CommandLine& options)
+void DemoApplication::configure(Pipeline& pipeline, const CommandLine& options)
 {
     pipeline.source().path().set(String(options.inputPath.c_str()));
     pipeline.sink().path().set(String(inFolder(options, "result.png").c_str()));
@@ -136,7 +136,7 @@ void DemoApplication::configure(ImagePipeline& pipeline, const CommandLine& opti
     std::filesystem::create_directories(options.outputDirectory);
 }
 
-int DemoApplication::runDemo(ImagePipeline& pipeline, const CommandLine& options, const InterruptFlag& interrupt)
+int DemoApplication::runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptFlag& interrupt)
 {
     out_ << "Oskan DataFlow image pipeline, " << Oskan::DataFlow::internal::ControllerImpl::schedulerThreadCount()
          << " scheduler thread(s)\n";
@@ -153,7 +153,7 @@ int DemoApplication::runDemo(ImagePipeline& pipeline, const CommandLine& options
     return kSuccess;
 }
 
-void DemoApplication::runFirst(ImagePipeline& pipeline)
+void DemoApplication::runFirst(Pipeline& pipeline)
 {
     out_ << "\nRun 1, synchronous, blur.sigma = " << pipeline.blur().sigma().value() << "\n";
     pipeline.runSynchronously();
@@ -161,7 +161,7 @@ void DemoApplication::runFirst(ImagePipeline& pipeline)
     addOutput(pipeline.sink().writtenPath(), "result of run 1");
 }
 
-bool DemoApplication::runSecond(ImagePipeline& pipeline, const InterruptFlag& interrupt)
+bool DemoApplication::runSecond(Pipeline& pipeline, const InterruptFlag& interrupt)
 {
     changeForSecondRun(pipeline);
     out_ << "\nRun 2, asynchronous, blur.sigma = " << pipeline.blur().sigma().value()
@@ -184,7 +184,7 @@ bool DemoApplication::runSecond(ImagePipeline& pipeline, const InterruptFlag& in
     return true;
 }
 
-void DemoApplication::changeForSecondRun(ImagePipeline& pipeline)
+void DemoApplication::changeForSecondRun(Pipeline& pipeline)
 {
     RealParameter& sigma = pipeline.blur().sigma();
     sigma.set(std::min(sigma.maximum(), sigma.value() > 0 ? 2 * sigma.value() : 1.0));
@@ -195,7 +195,7 @@ void DemoApplication::changeForSecondRun(ImagePipeline& pipeline)
             "but the source, whose parameters did not change.\n";
 }
 
-void DemoApplication::reportTimes(ImagePipeline& pipeline)
+void DemoApplication::reportTimes(Pipeline& pipeline)
 {
     for (const ImageNode* node : pipeline.nodes())
     {
@@ -209,14 +209,14 @@ void DemoApplication::reportTimes(ImagePipeline& pipeline)
     }
 }
 
-void DemoApplication::writeInputCopy(ImagePipeline& pipeline, const CommandLine& options)
+void DemoApplication::writeInputCopy(Pipeline& pipeline, const CommandLine& options)
 {
     const std::string path = inFolder(options, "input.png");
     ImageFile::write(path, pipeline.source().image());
     addOutput(path, options.inputPath.empty() ? "the built-in input image" : "the input image as read");
 }
 
-void DemoApplication::writeGraph(ImagePipeline& pipeline, const CommandLine& options)
+void DemoApplication::writeGraph(Pipeline& pipeline, const CommandLine& options)
 {
     // [guide:diagnostics]
     out_ << "\nThe graph, from the sink:\n" << Oskan::DataFlow::GraphWriter(&pipeline.sink());

@@ -8,7 +8,7 @@
 namespace ImagePipeline {
 
 class CommandLine;
-class ImagePipeline;
+class Pipeline;
 class InterruptFlag;
 
 // The image_pipeline program: starts the framework, registers the node types, builds the
@@ -31,14 +31,14 @@ public:
 private:
     int runWithFramework(const CommandLine& options);
     void listTypes();
-    void configure(ImagePipeline& pipeline, const CommandLine& options);
-    int runDemo(ImagePipeline& pipeline, const CommandLine& options, const InterruptFlag& interrupt);
-    void runFirst(ImagePipeline& pipeline);
-    bool runSecond(ImagePipeline& pipeline, const InterruptFlag& interrupt);
-    void changeForSecondRun(ImagePipeline& pipeline);
-    void reportTimes(ImagePipeline& pipeline);
-    void writeInputCopy(ImagePipeline& pipeline, const CommandLine& options);
-    void writeGraph(ImagePipeline& pipeline, const CommandLine& options);
+    void configure(Pipeline& pipeline, const CommandLine& options);
+    int runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptFlag& interrupt);
+    void runFirst(Pipeline& pipeline);
+    bool runSecond(Pipeline& pipeline, const InterruptFlag& interrupt);
+    void changeForSecondRun(Pipeline& pipeline);
+    void reportTimes(Pipeline& pipeline);
+    void writeInputCopy(Pipeline& pipeline, const CommandLine& options);
+    void writeGraph(Pipeline& pipeline, const CommandLine& options);
     void reportOutputs();
     void addOutput(const std::string& path, const std::string& what);
 

@@ -23,12 +23,14 @@ public:
 
     int horizontalGradient() const
     {
-        return (values_[0][2] + 2 * values_[1][2] + values_[2][2]) - (values_[0][0] + 2 * values_[1][0] + values_[2][0]);
+        return (values_[0][2] + 2 * values_[1][2] + values_[2][2]) -
+               (values_[0][0] + 2 * values_[1][0] + values_[2][0]);
     }
 
     int verticalGradient() const
     {
-        return (values_[2][0] + 2 * values_[2][1] + values_[2][2]) - (values_[0][0] + 2 * values_[0][1] + values_[0][2]);
+        return (values_[2][0] + 2 * values_[2][1] + values_[2][2]) -
+               (values_[0][0] + 2 * values_[0][1] + values_[0][2]);
     }
 
 private:

@@ -121,7 +121,8 @@ Image DefaultImage::create(std::size_t width, std::size_t height)
     drawGradient(image);
     drawSoftDisc(image, 0.72 * w, 0.38 * h, 0.2 * h);
     drawRing(image, 0.22 * w, 0.62 * h, 0.09 * h, 0.14 * h, {200, 30, 60});
-    drawCheckerboard(image, std::size_t(0.74 * w), std::size_t(0.64 * h), 6, std::max<std::size_t>(2, image.width() / 64));
+    const std::size_t cell = std::max<std::size_t>(2, image.width() / 64);
+    drawCheckerboard(image, std::size_t(0.74 * w), std::size_t(0.64 * h), 6, cell);
     drawBars(image, std::size_t(0.42 * w), std::size_t(0.5 * h), std::size_t(0.25 * h));
     drawDiagonal(image);
     drawChirp(image, std::size_t(0.88 * h), std::size_t(0.08 * h) + 1);

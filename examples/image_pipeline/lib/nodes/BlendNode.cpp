@@ -9,7 +9,8 @@ namespace {
 
 std::string shapeText(const Image& image)
 {
-    return std::to_string(image.width()) + "x" + std::to_string(image.height()) + "x" + std::to_string(image.channels());
+    return std::to_string(image.width()) + "x" + std::to_string(image.height()) + "x" +
+           std::to_string(image.channels());
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 namespace ImagePipeline {
 
 ThresholdNode::ThresholdNode()
-    : RowFilterNode("threshold", 1), source_("source", this), level_("level", "smallest sample that counts as an edge", 64, 0, 255)
+    : RowFilterNode("threshold", 1), source_("source", this),
+      level_("level", "smallest sample that counts as an edge", 64, 0, 255)
 {
     addInput(&source_);
     registerParameter(&level_);

@@ -1,4 +1,4 @@
-#include "pipeline/ImagePipeline.h"
+#include "pipeline/Pipeline.h"
 
 #include "nodes/BlendNode.h"
 #include "nodes/GaussianBlurNode.h"
@@ -65,7 +65,7 @@ Oskan::DataFlow::ParameterBase& findParameter(const std::vector<ImageNode*>& nod
 
 } // namespace
 
-ImagePipeline::ImagePipeline(Oskan::DataFlow::NodeLibrarian& librarian) : ownerThread_(std::this_thread::get_id())
+Pipeline::Pipeline(Oskan::DataFlow::NodeLibrarian& librarian) : ownerThread_(std::this_thread::get_id())
 {
     source_ = create<ImageSourceNode>(librarian, ImageNodeTypes::kSource);
     blur_ = create<GaussianBlurNode>(librarian, ImageNodeTypes::kBlur);
@@ -76,7 +76,7 @@ ImagePipeline::ImagePipeline(Oskan::DataFlow::NodeLibrarian& librarian) : ownerT
     link();
 }
 
-ImagePipeline::~ImagePipeline()
+Pipeline::~Pipeline()
 {
     // No connector outlives its node unlinked from its peer: unlink everything first.
     for (ImageNode* node : order_)
@@ -84,7 +84,7 @@ ImagePipeline::~ImagePipeline()
 }
 
 template <class NodeClass>
-NodeClass* ImagePipeline::create(Oskan::DataFlow::NodeLibrarian& librarian, const char* clientID)
+NodeClass* Pipeline::create(Oskan::DataFlow::NodeLibrarian& librarian, const char* clientID)
 {
     std::unique_ptr<Node> node(librarian.createNodeByClientID(String(clientID), Oskan::DataFlow::eCPUTarget));
     auto* typed = dynamic_cast<NodeClass*>(node.get());
@@ -97,7 +97,7 @@ NodeClass* ImagePipeline::create(Oskan::DataFlow::NodeLibrarian& librarian, cons
 }
 
 // [guide:graph]
-void ImagePipeline::link()
+void Pipeline::link()
 {
     connect(*source_, "primary", *blur_, "source");
     connect(*source_, "secondary", *edges_, "source");
@@ -108,11 +108,11 @@ void ImagePipeline::link()
     for (ImageNode* node : order_)
         controller_.addNode(node);
     controller_.setSinkNode(sink_);
-    controller_.registerProcessingCompletedCallback(&ImagePipeline::onFrameCompleted, this);
+    controller_.registerProcessingCompletedCallback(&Pipeline::onFrameCompleted, this);
 }
 // [guide:end]
 
-ImageNode* ImagePipeline::findNode(const std::string& name) const
+ImageNode* Pipeline::findNode(const std::string& name) const
 {
     for (ImageNode* node : order_)
         if (name == node->name().c_str())
@@ -121,7 +121,7 @@ ImageNode* ImagePipeline::findNode(const std::string& name) const
 }
 
 // [guide:set-parameter]
-void ImagePipeline::setParameter(const std::string& assignment)
+void Pipeline::setParameter(const std::string& assignment)
 {
     const std::size_t equals = assignment.find('=');
     const std::size_t dot = assignment.find('.');
@@ -143,7 +143,7 @@ void ImagePipeline::setParameter(const std::string& assignment)
 // [guide:end]
 
 // [guide:run-sync]
-void ImagePipeline::runSynchronously()
+void Pipeline::runSynchronously()
 {
     controller_.saveException(nullptr); // forget the failure of an earlier run
     try
@@ -160,7 +160,7 @@ void ImagePipeline::runSynchronously()
 // [guide:end]
 
 // [guide:run-async]
-bool ImagePipeline::runAsynchronously(const WaitObserver& observer, double pollSeconds)
+bool Pipeline::runAsynchronously(const WaitObserver& observer, double pollSeconds)
 {
     bool cancelled = false;
     const auto consult = [&] {
@@ -182,7 +182,7 @@ bool ImagePipeline::runAsynchronously(const WaitObserver& observer, double pollS
 // [guide:end]
 
 // [guide:wait-modes]
-void ImagePipeline::waitPolling(const std::function<void()>& consult, double pollSeconds)
+void Pipeline::waitPolling(const std::function<void()>& consult, double pollSeconds)
 {
     // wait answers false each time pollSeconds run out while the frame is still going; after a
     // cancellation it waits for the frame, flushes the graph and answers true.
@@ -190,7 +190,7 @@ void ImagePipeline::waitPolling(const std::function<void()>& consult, double pol
         consult();
 }
 
-void ImagePipeline::waitRunningFrameHere(const std::function<void()>& consult)
+void Pipeline::waitRunningFrameHere(const std::function<void()>& consult)
 {
     // A one-thread scheduler has no worker: the frame runs only on a thread that waits for it in
     // wait's last step, which polling never reaches while the status says running. So the status
@@ -208,23 +208,23 @@ void ImagePipeline::waitRunningFrameHere(const std::function<void()>& consult)
 // [guide:end]
 
 // [guide:completion-callback]
-bool ImagePipeline::onFrameCompleted(void* data)
+bool Pipeline::onFrameCompleted(void* data)
 {
     // Runs at the end of the frame, on the frame's thread.
-    auto* pipeline = static_cast<ImagePipeline*>(data);
+    auto* pipeline = static_cast<Pipeline*>(data);
     pipeline->completionOnOtherThread_.store(std::this_thread::get_id() != pipeline->ownerThread_);
     pipeline->completedFrames_.fetch_add(1);
     return true;
 }
 // [guide:end]
 
-void ImagePipeline::flush()
+void Pipeline::flush()
 {
     controller_.flushGraph();
     controller_.getImpl()->resetIfCancelled();
 }
 
-void ImagePipeline::throwStoredFailure()
+void Pipeline::throwStoredFailure()
 {
     const boost::shared_ptr<Oskan::ExceptionBase> failure = controller_.getException();
     if (!failure)
@@ -234,7 +234,7 @@ void ImagePipeline::throwStoredFailure()
     throw PipelineError(message);
 }
 
-double ImagePipeline::progress() const
+double Pipeline::progress() const
 {
     double sum = 0.0;
     for (const ImageNode* node : order_)

@@ -34,17 +34,17 @@ class ThresholdNode;
 // The nodes are made by client identifier through the librarian (ImageNodeTypes::registerAll
 // must have run) and owned here; the controller runs them. The framework must be started for
 // the whole life of the pipeline.
-class ImagePipeline
+class Pipeline
 {
 public:
     // Told the progress (0 to 1) while an asynchronous run is waited for; answers false to
     // cancel the run.
     using WaitObserver = std::function<bool(double progress)>;
 
-    explicit ImagePipeline(Oskan::DataFlow::NodeLibrarian& librarian);
-    ~ImagePipeline();
-    ImagePipeline(const ImagePipeline&) = delete;
-    ImagePipeline& operator=(const ImagePipeline&) = delete;
+    explicit Pipeline(Oskan::DataFlow::NodeLibrarian& librarian);
+    ~Pipeline();
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
 
     PipelineController& controller() { return controller_; }
     ImageSourceNode& source() { return *source_; }
