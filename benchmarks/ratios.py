@@ -102,6 +102,15 @@ def walk_section(results, goals):
             goals.at_most(f"walk: walk / floor, {label}", walk_over_floor, 3)
     table("Graph walk: process + flushGraph, ns per node",
           ["graph", "walk", "flow graph", "floor", "flow graph / walk", "walk / floor"], rows)
+    lock_rows = []
+    walk = results.per_unit("chain/walk/nodes:1000")
+    for label, name in (("NodeMutex (the node lock)", "lock/node_mutex"),
+                        ("std::recursive_mutex", "lock/recursive_mutex"), ("std::mutex", "lock/mutex")):
+        cost = results.per_unit(name)
+        share = ratio(cost, walk)
+        lock_rows.append([label, show(cost), show(share and 100 * share, 1)])
+    table("Node lock, taken once per processed node: uncontended lock + unlock",
+          ["lock", "ns", "% of the walk per node (chain of 1,000)"], lock_rows)
 
 
 def slices_section(results, goals):
@@ -123,14 +132,16 @@ def slices_section(results, goals):
 def async_section(results, goals):
     frame = results.per_unit("round_trip/process_async")
     peer = results.per_unit("round_trip/task_group")
+    polled = results.per_unit("round_trip/task_group_polled")
     joined = results.per_unit("round_trip/task_group_one_call")
     synchronous = results.per_unit("round_trip/process")
-    rows = [[show(frame), show(peer), show(joined), show(synchronous), show(ratio(frame, peer)),
-             show(ratio(frame, synchronous))]]
-    goals.at_most("round trip: processAsync + wait / task_group run + wait", ratio(frame, peer), 1.5)
+    rows = [[show(frame), show(peer), show(polled), show(joined), show(synchronous), show(ratio(frame, peer)),
+             show(ratio(frame, polled))]]
+    goals.at_most("round trip: processAsync + wait / task_group run, wait", ratio(frame, peer), 1.5)
     table("Asynchronous round trip on a one-node graph, ns",
-          ["processAsync + wait", "task_group run, wait", "task_group run + wait in one call", "process",
-           "async / task_group", "async / process"], rows)
+          ["processAsync + wait", "task_group: run, wait", "task_group: run, poll, wait",
+           "task_group: run + wait in one call", "process", "async / task_group", "async / polled task_group"],
+          rows)
 
 
 def librarian_section(results, goals):

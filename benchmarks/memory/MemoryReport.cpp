@@ -152,10 +152,11 @@ bool printSteadyState(const std::string& label, const std::function<void()>& run
 {
     for (int warmUp = 0; warmUp < 3; ++warmUp)
         run();
-    gLiveBlocksBefore = long(Oskan::Core::liveAllocations());
-    gLargestRise = 0;
+    // Registering the callback allocates a block of the callback set, so count from after it.
     if (controller != nullptr)
         controller->registerProcessingCallback(sampleLiveBlocks);
+    gLiveBlocksBefore = long(Oskan::Core::liveAllocations());
+    gLargestRise = 0;
     const HeapUse before = heapUseNow();
     for (std::size_t i = 0; i < kRuns; ++i)
         run();

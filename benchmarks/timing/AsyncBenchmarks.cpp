@@ -8,6 +8,8 @@
 
 #include <oneapi/tbb/task_group.h>
 
+#include <atomic>
+
 namespace OskanBench {
 namespace {
 
@@ -56,6 +58,30 @@ void roundTripTaskGroup(benchmark::State& state)
     reportUnits(state, 1);
 }
 
+// The controller's protocol with a task group: run from outside the arena, poll a flag that
+// the task sets (as wait polls the status), then wait. The task therefore always runs on the
+// worker thread, and the round trip includes handing it over.
+void roundTripTaskGroupPolled(benchmark::State& state)
+{
+    CountingNode node;
+    tbb::task_group group;
+    std::atomic<bool> done{false};
+    for (auto _ : state) {
+        done.store(false, std::memory_order_relaxed);
+        peerArena().execute([&] {
+            group.run([&] {
+                node.process();
+                done.store(true, std::memory_order_release);
+            });
+        });
+        while (!done.load(std::memory_order_acquire)) {
+        }
+        peerArena().execute([&] { group.wait(); });
+    }
+    benchmark::DoNotOptimize(node.count());
+    reportUnits(state, 1);
+}
+
 // The tightest form: run and wait in one arena call, where the waiting thread usually runs
 // the task itself.
 void roundTripTaskGroupOneCall(benchmark::State& state)
@@ -75,6 +101,7 @@ void roundTripTaskGroupOneCall(benchmark::State& state)
 BENCHMARK(roundTripProcessAsync)->Name("round_trip/process_async")->UseRealTime();
 BENCHMARK(roundTripProcess)->Name("round_trip/process")->UseRealTime();
 BENCHMARK(roundTripTaskGroup)->Name("round_trip/task_group")->UseRealTime();
+BENCHMARK(roundTripTaskGroupPolled)->Name("round_trip/task_group_polled")->UseRealTime();
 BENCHMARK(roundTripTaskGroupOneCall)->Name("round_trip/task_group_one_call")->UseRealTime();
 
 } // namespace
