@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <cstring>
+
 #include <functional>
 
 namespace ImagePipelineTest {
@@ -31,6 +35,35 @@ TEST(ImageFile, WritesAndReadsBackEveryKindAndShape)
             EXPECT_EQ(ImageFile::read(folder.file(name)), image);
         }
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"image.PNG", "image.png", "image.pnm"}));
+}
+
+// A PNG in a format the example never writes, such as one with an alpha channel.
+BinaryFile::Bytes pngOfFormat(png_uint_32 format, png_uint_32 width, const std::vector<std::uint8_t>& samples)
+{
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = width;
+    png.height = 1;
+    png.format = format;
+    BinaryFile::Bytes bytes(1024);
+    png_alloc_size_t size = bytes.size();
+    EXPECT_NE(png_image_write_to_memory(&png, bytes.data(), &size, 0, samples.data(), 0, nullptr), 0) << png.message;
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST(ImageFile, ReadsPngsWithAlphaAsOpaqueImagesOnWhite)
+{
+    TemporaryFolder folder;
+    TestImages::writeBytes(folder.file("rgba.png"),
+                           pngOfFormat(PNG_FORMAT_RGBA, 2, {10, 20, 30, 255, 10, 20, 30, 0}));
+    Image colour(2, 1, 3);
+    colour.pixels() = {10, 20, 30, 255, 255, 255};
+    EXPECT_EQ(ImageFile::read(folder.file("rgba.png")), colour);
+
+    TestImages::writeBytes(folder.file("grey-alpha.png"), pngOfFormat(PNG_FORMAT_GA, 2, {40, 255, 40, 0}));
+    EXPECT_EQ(ImageFile::read(folder.file("grey-alpha.png")), TestImages::greyRows({{40, 255}}));
 }
 
 TEST(ImageFile, ReadsNetpbmHeaderVariants)
