@@ -38,7 +38,7 @@ public:
     std::vector<std::uint8_t>& pixels() { return pixels_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
-    // Gives the image a new shape, reusing its storage; the pixel values are unspecified.
+    // Gives the image a new shape, reusing its storage; the samples keep whatever values they had.
     void reshape(std::size_t width, std::size_t height, std::size_t channels);
     // Same shape as `other`.
     void reshapeLike(const Image& other);
