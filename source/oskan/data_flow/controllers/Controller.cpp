@@ -480,10 +480,12 @@ void Controller::notifyOfCompletion()
     stop();
 }
 
+// Polling only makes sense while a worker can end the run; without one the frames run on this
+// thread alone, so it goes straight to waiting for them.
 bool Controller::wait(double timeout, double interval)
 {
     double slept = 0.0;
-    if (controllerStatus() == eRunning)
+    if (controllerStatus() == eRunning && internal::ControllerImpl::schedulerHasWorker())
     {
         while (!m_impl->isCancelled())
         {

@@ -70,6 +70,10 @@ public:
     virtual void stop();
     virtual bool registerProcessingCompletedCallback(CompletedCallback callback, void* data);
     virtual bool flushGraph();
+    // While a frame runs, polls every `interval` seconds (through sleep) until the run ends or
+    // the summed intervals exceed `timeout` (then false); then waits for every frame and, after a
+    // cancellation, flushes the graph and resets the group. With a scheduler that has no worker
+    // thread the frames can only run on the waiting thread, so there is no polling.
     virtual bool wait(double timeout, double interval);
     // Zero or negative durations return at once.
     virtual void sleep(double seconds);

@@ -4,6 +4,8 @@
 
 #include <oskan/core/Allocation.h>
 
+#include <oneapi/tbb/global_control.h>
+
 #include <algorithm>
 
 namespace Oskan {
@@ -115,6 +117,12 @@ std::size_t ControllerImpl::schedulerThreadCount()
 {
     const SharedScheduler* scheduler = s_task_scheduler_init.load(std::memory_order_acquire);
     return scheduler == nullptr ? 0 : scheduler->threadCount();
+}
+
+bool ControllerImpl::schedulerHasWorker()
+{
+    return schedulerThreadCount() >= 2 &&
+           tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism) >= 2;
 }
 
 tbb::task_arena& ControllerImpl::scheduler()

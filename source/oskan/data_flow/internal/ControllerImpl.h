@@ -81,6 +81,10 @@ public:
     static void terminateScheduler();
     // Thread count of the shared scheduler, 0 when there is none.
     static std::size_t schedulerThreadCount();
+    // True when the shared scheduler has a worker thread, which runs frames while nobody waits.
+    // Without one (a scheduler of 1 thread, or a process limited to one thread), frames run only
+    // on a thread that waits for them.
+    static bool schedulerHasWorker();
 
 private:
     tbb::task_arena& scheduler();

@@ -1,0 +1,154 @@
+#include "async/AsyncTestSupport.h"
+#include "support/LibraryTest.h"
+
+#include <oskan/data_flow/internal/ControllerImpl.h>
+
+#include <oskan/core/Allocation.h>
+
+#include <chrono>
+#include <thread>
+
+// The scheduler is process-wide: these tests replace it, so they live in a program of their own.
+
+using namespace OskanTest;
+using Oskan::DataFlow::internal::ControllerImpl;
+using Range = Node::BlockedRange;
+
+namespace {
+
+class SchedulerTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        savedSetting_ = Controller::getNumberOfThreads();
+    }
+    void TearDown() override
+    {
+        // Leave a scheduler in place, as the fixture found one.
+        Controller::setNumberOfThreads(savedSetting_);
+        ControllerImpl::initializeScheduler(savedSetting_);
+        LibraryTest::TearDown();
+    }
+
+    // The next controller creates a scheduler for this setting.
+    static void freshScheduler(std::size_t setting)
+    {
+        EXPECT_TRUE(Controller::setNumberOfThreads(setting));
+        ControllerImpl::terminateScheduler();
+        EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 0u);
+    }
+
+private:
+    std::size_t savedSetting_ = 0;
+};
+
+} // namespace
+
+TEST_F(SchedulerTest, FirstControllerCreatesASchedulerOfAtMostTwoThreads)
+{
+    struct Case
+    {
+        std::size_t setting;
+        std::size_t threads;
+    };
+    for (const Case test : {Case{1, 1}, Case{2, 2}, Case{3, 2}, Case{8, 2}, Case{0, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << "setting " << test.setting);
+        freshScheduler(test.setting);
+        Controller controller;
+        EXPECT_EQ(ControllerImpl::schedulerThreadCount(), test.threads);
+        EXPECT_EQ(Controller::getNumberOfThreads(), test.setting);
+        EXPECT_EQ(controller.threadsAvailable(), test.setting);
+
+        SliceNode node(Range(1, 100));
+        node.holdPerPiece = std::chrono::microseconds(200);
+        controller.addNode(&node);
+        controller.processSlices(&node);
+        EXPECT_TRUE(node.coversExactly(100));
+        EXPECT_LE(node.meter->most(), static_cast<int>(test.threads));
+        if (test.threads == 1)
+        {
+            for (const SliceNode::Piece& piece : node.pieces())
+                EXPECT_EQ(piece.thread, std::this_thread::get_id());
+        }
+    }
+}
+
+TEST_F(SchedulerTest, LaterSettingsLeaveAnExistingSchedulerUnchanged)
+{
+    freshScheduler(8);
+    Controller first;
+    EXPECT_TRUE(Controller::setNumberOfThreads(1));
+    EXPECT_TRUE(ControllerImpl::initializeScheduler(1));
+    Controller second;
+    EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 2u);
+    EXPECT_EQ(Controller::getNumberOfThreads(), 1u);
+    EXPECT_EQ(second.threadsAvailable(), 1u);
+}
+
+TEST_F(SchedulerTest, SchedulerOutlivesControllersUntilTerminatedAndIsCreatedAgain)
+{
+    freshScheduler(8);
+    {
+        Controller one, two;
+    }
+    EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 2u);
+
+    const std::size_t live = Oskan::Core::liveAllocations();
+    ControllerImpl::terminateScheduler();
+    EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 0u);
+    EXPECT_EQ(Oskan::Core::liveAllocations(), live - 1);
+    ControllerImpl::terminateScheduler();
+    EXPECT_EQ(Oskan::Core::liveAllocations(), live - 1);
+
+    Controller::setNumberOfThreads(1);
+    {
+        Controller again;
+        EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 1u);
+    }
+    EXPECT_EQ(Oskan::Core::liveAllocations(), live);
+}
+
+TEST_F(SchedulerTest, ControllerUsedAfterTerminateCreatesTheSchedulerAgain)
+{
+    freshScheduler(8);
+    Controller controller;
+    SliceNode node(Range(1, 50));
+    controller.addNode(&node);
+    ControllerImpl::terminateScheduler();
+    Controller::setNumberOfThreads(1);
+
+    controller.processSlices(&node);
+    EXPECT_TRUE(node.coversExactly(50));
+    // Re-created with the count the controller was built with.
+    EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 2u);
+}
+
+TEST_F(SchedulerTest, WithoutAWorkerFramesRunOnlyInTheWaitingThread)
+{
+    for (std::size_t setting : {1u, 0u})
+    {
+        SCOPED_TRACE(testing::Message() << "setting " << setting);
+        freshScheduler(setting);
+        Chain chain({"A", "B"});
+        ProbeController controller;
+        Completion done;
+        chain.addTo(controller);
+        controller.registerProcessingCompletedCallback(&Completion::record, &done);
+
+        controller.processAsync();
+        controller.processAsync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(controller.frames, 0);
+
+        // No polling: nothing but the waiting thread could end the run.
+        EXPECT_TRUE(controller.wait(1.0, 0.5));
+        EXPECT_EQ(controller.sleeps, 0);
+        EXPECT_EQ(controller.frames, 2);
+        EXPECT_EQ(done.calls, 2);
+        EXPECT_EQ(done.thread.load(), std::this_thread::get_id());
+        EXPECT_EQ(chain.node(0).processCount(), 1);
+    }
+}
