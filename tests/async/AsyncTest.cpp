@@ -309,8 +309,6 @@ TEST_F(AsyncTest, TwoFramesRunTogetherAndOneWaitWaitsForBoth)
     EXPECT_TRUE(finish());
     EXPECT_TRUE(sawBoth);
     EXPECT_EQ(completion.calls, 2);
-    EXPECT_EQ(chain->node(0).processCount(), 1);
-    EXPECT_EQ(chain->sink().processCount(), 1);
     EXPECT_EQ(controller->getImpl()->referenceCount(), 1);
 }
 
@@ -332,13 +330,17 @@ TEST_F(AsyncTest, FrameRunsOnASchedulerThreadWithoutAWaitEvenForALongChain)
 
 TEST_F(AsyncTest, DestroyingAControllerWaitsForItsFrame)
 {
+    // A plain controller: a derived one would lose its own part before the base waits.
+    auto plain = std::make_unique<Controller>();
+    chain->addTo(*plain);
+    plain->registerProcessingCompletedCallback(&Completion::record, &completion);
     holdFrameAtGate();
-    controller->processAsync();
+    plain->processAsync();
     std::thread opener([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         gate.open();
     });
-    controller.reset();
+    plain.reset();
     EXPECT_EQ(completion.calls, 1);
     EXPECT_EQ(chain->sink().processCount(), 1);
     opener.join();

@@ -55,7 +55,9 @@ public:
     Controller& operator=(const Controller& other);
 
     // The virtual operations, in this order.
-    // Waits for every frame still running before anything is released.
+    // Waits for every frame still running before anything is released. A derived controller
+    // whose frames use its own members or overrides waits for them in its own destructor first
+    // (wait), since its part is gone by the time this one runs.
     virtual ~Controller();
     virtual bool addNode(Node* node);
     virtual bool removeNode(Node* node);
