@@ -23,14 +23,5 @@ WalkStack::WalkStack() noexcept : m_in_use(false)
 {
 }
 
-WalkStack::WalkStack(const WalkStack&) noexcept : m_in_use(false)
-{
-}
-
-WalkStack& WalkStack::operator=(const WalkStack&) noexcept
-{
-    return *this;
-}
-
 } // namespace DataFlow
 } // namespace Oskan

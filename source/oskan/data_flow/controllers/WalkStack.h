@@ -46,9 +46,8 @@ public:
     };
 
     WalkStack() noexcept;
-    // A copy is a fresh, free stack: walk storage is never shared.
-    WalkStack(const WalkStack&) noexcept;
-    WalkStack& operator=(const WalkStack&) noexcept;
+    WalkStack(const WalkStack&) = delete;
+    WalkStack& operator=(const WalkStack&) = delete;
 
 private:
     Steps m_steps;
