@@ -101,10 +101,11 @@ cmd_bench() {
   if command -v taskset >/dev/null && taskset -c 0,1 true 2>/dev/null; then
     pin=(taskset -c 0,1)
   fi
-  local results=build/release/benchmark-results.json
+  local results=build/release/benchmark-results.json log=build/release/benchmark-console.txt
+  echo "Running the benchmarks${pin[*]:+ on CPUs 0,1} (a few minutes; console output in $log)"
   "${pin[@]}" build/release/benchmarks/oskan_benchmarks \
     --benchmark_repetitions="${OSKAN_BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=true \
-    --benchmark_out="$results" --benchmark_out_format=json "$@"
+    --benchmark_out="$results" --benchmark_out_format=json "$@" >"$log"
   python3 benchmarks/ratios.py "$results"
   "${pin[@]}" build/release/benchmarks/oskan_memory_report
 }

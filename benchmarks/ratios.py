@@ -20,7 +20,9 @@ def load_medians(path):
     with open(path) as handle:
         document = json.load(handle)
     runs, medians = {}, {}
+    context = document.get("context", {})
     for entry in document.get("benchmarks", []):
+        context["repetitions"] = max(context.get("repetitions", 1), entry.get("repetitions", 1))
         if entry.get("error_occurred"):
             continue
         name = entry.get("run_name", entry["name"]).replace("/real_time", "")
@@ -31,7 +33,7 @@ def load_medians(path):
         else:
             runs.setdefault(name, sample)
     runs.update(medians)
-    return document.get("context", {}), runs
+    return context, runs
 
 
 class Results:
@@ -63,7 +65,7 @@ def show(value, digits=2):
 
 
 def table(title, header, rows):
-    print(f"\n{title}\n")
+    print(f"\n### {title}\n")
     print("| " + " | ".join(header) + " |")
     print("|" + "|".join("---" for _ in header) + "|")
     for row in rows:
@@ -172,9 +174,11 @@ def writer_section(results, goals):
 def describe(context):
     cpus = context.get("num_cpus", "?")
     mhz = context.get("mhz_per_cpu", "?")
-    build = context.get("library_build_type", "?")
-    print(f"Run of {context.get('date', '?')} on {context.get('host_name', '?')}: {cpus} CPUs visible at "
-          f"{mhz} MHz, Google Benchmark built as {build}. Medians; lower times and higher rates are better.")
+    repetitions = context.get("repetitions", 1)
+    load = ", ".join(f"{value:.1f}" for value in context.get("load_avg", []))
+    print(f"Run of {context.get('date', '?')} on {context.get('host_name', '?')}, {cpus} CPUs at {mhz} MHz, "
+          f"load average {load or '?'}. Medians of {repetitions} repetitions; lower times and higher rates are "
+          f"better.")
 
 
 def main(arguments):

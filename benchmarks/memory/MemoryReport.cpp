@@ -72,7 +72,7 @@ void printRow(const std::string& label, const std::string& cells)
 
 void printObjectSizes()
 {
-    std::printf("\nObject sizes, bytes (sizeof)\n\n| Node | InputConnector | OutputConnector | Controller |\n"
+    std::printf("\n### Object sizes, bytes (sizeof)\n\n| Node | InputConnector | OutputConnector | Controller |\n"
                 "|---|---|---|---|\n| %zu | %zu | %zu | %zu |\n",
                 sizeof(Node), sizeof(Oskan::DataFlow::InputConnector), sizeof(Oskan::DataFlow::OutputConnector),
                 sizeof(Controller));
@@ -119,7 +119,7 @@ void printAddNodeCost()
 
 void printCreationCosts()
 {
-    std::printf("\nHeap cost per object, averaged over %zu\n\n"
+    std::printf("\n### Heap cost per object, averaged over %zu\n\n"
                 "| object | core blocks | operator new calls | operator new bytes | malloc bytes in use |\n"
                 "|---|---|---|---|---|\n",
                 kObjects);
@@ -208,7 +208,7 @@ void printAsyncSteadyState()
 
 bool printSteadyStates()
 {
-    std::printf("\nAllocations per warmed-up run, averaged over %zu runs\n\n"
+    std::printf("\n### Allocations per warmed-up run, averaged over %zu runs\n\n"
                 "| run | operator new calls | core blocks kept | largest rise of core blocks inside the walk | "
                 "malloc bytes kept |\n|---|---|---|---|---|\n",
                 kRuns);
