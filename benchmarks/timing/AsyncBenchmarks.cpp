@@ -44,18 +44,27 @@ void roundTripProcess(benchmark::State& state)
     timeRoundTrips(state, [](Oskan::DataFlow::Controller& controller) { controller.process(); });
 }
 
-// As a host drives a frame: run from outside the arena and leave, then come back to wait, so
-// that a worker thread picks the task up, as it picks up a frame.
-void roundTripTaskGroup(benchmark::State& state)
+// Times `roundTrip(group, node)` with a task group used from outside the peer arena and a
+// CountingNode as the work.
+template <class RoundTrip>
+void timeTaskGroupRoundTrips(benchmark::State& state, RoundTrip roundTrip)
 {
     CountingNode node;
     tbb::task_group group;
-    for (auto _ : state) {
-        peerArena().execute([&] { group.run([&] { node.process(); }); });
-        peerArena().execute([&] { group.wait(); });
-    }
+    for (auto _ : state)
+        roundTrip(group, node);
     benchmark::DoNotOptimize(node.count());
     reportUnits(state, 1);
+}
+
+// The two calls a host makes: run from outside the arena and leave, then come back to wait.
+// The waiting thread usually finds the task still in its slot and runs it itself.
+void roundTripTaskGroup(benchmark::State& state)
+{
+    timeTaskGroupRoundTrips(state, [](tbb::task_group& group, CountingNode& node) {
+        peerArena().execute([&] { group.run([&] { node.process(); }); });
+        peerArena().execute([&] { group.wait(); });
+    });
 }
 
 // The controller's protocol with a task group: run from outside the arena, poll a flag that
@@ -63,10 +72,8 @@ void roundTripTaskGroup(benchmark::State& state)
 // worker thread, and the round trip includes handing it over.
 void roundTripTaskGroupPolled(benchmark::State& state)
 {
-    CountingNode node;
-    tbb::task_group group;
     std::atomic<bool> done{false};
-    for (auto _ : state) {
+    timeTaskGroupRoundTrips(state, [&done](tbb::task_group& group, CountingNode& node) {
         done.store(false, std::memory_order_relaxed);
         peerArena().execute([&] {
             group.run([&] {
@@ -77,25 +84,19 @@ void roundTripTaskGroupPolled(benchmark::State& state)
         while (!done.load(std::memory_order_acquire)) {
         }
         peerArena().execute([&] { group.wait(); });
-    }
-    benchmark::DoNotOptimize(node.count());
-    reportUnits(state, 1);
+    });
 }
 
 // The tightest form: run and wait in one arena call, where the waiting thread usually runs
 // the task itself.
 void roundTripTaskGroupOneCall(benchmark::State& state)
 {
-    CountingNode node;
-    tbb::task_group group;
-    for (auto _ : state) {
+    timeTaskGroupRoundTrips(state, [](tbb::task_group& group, CountingNode& node) {
         peerArena().execute([&] {
             group.run([&] { node.process(); });
             group.wait();
         });
-    }
-    benchmark::DoNotOptimize(node.count());
-    reportUnits(state, 1);
+    });
 }
 
 BENCHMARK(roundTripProcessAsync)->Name("round_trip/process_async")->UseRealTime();
