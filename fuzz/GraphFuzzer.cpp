@@ -1,0 +1,46 @@
+// libFuzzer entry points: every input is decoded into operations on a small pool of nodes
+// (see FuzzGraph) with the framework started afresh, and must leave no block of the core
+// allocation behind.
+#include "ByteReader.h"
+#include "FuzzCheck.h"
+#include "FuzzGraph.h"
+
+#include <oskan/core/Allocation.h>
+#include <oskan/core/CoreLibrary.h>
+#include <oskan/data_flow/DataFlowLibrary.h>
+#include <oskan/data_flow/controllers/Controller.h>
+#include <oskan/data_flow/internal/ControllerImpl.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+constexpr int kMaxSteps = 256;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Oskan::Core::Library::initialize();
+    // The shared scheduler stays for the whole process; made first, it is not counted as a leak.
+    Oskan::DataFlow::internal::ControllerImpl::initializeScheduler(
+        Oskan::DataFlow::Controller::getNumberOfThreads());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::size_t liveBefore = Oskan::Core::liveAllocations();
+    Oskan::DataFlow::Controller::setMinimumGrainSize(1);
+    Oskan::DataFlow::Library::initialize();
+    {
+        OskanFuzz::FuzzGraph graph;
+        OskanFuzz::ByteReader bytes(data, size);
+        for (int i = 0; i < kMaxSteps && !bytes.done(); ++i)
+            graph.step(bytes);
+    }
+    Oskan::DataFlow::Library::terminate();
+    OskanFuzz::require(Oskan::Core::liveAllocations() == liveBefore, "blocks of the core allocation leaked");
+    return 0;
+}
