@@ -16,7 +16,7 @@ run_step(${CMAKE_COMMAND} -S ${HOST_SOURCE_DIR} -B ${WORK_DIR}/host-build
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
 run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/host-build)
 run_step(${WORK_DIR}/host-build/host)
-if(NOT step_output MATCHES "host ran: Source \\[0\\] -> Sink \\[0\\]")
+if(NOT step_output MATCHES "host ran: Source \\[0\\] -> Doubler \\[0\\] = 42")
   message(FATAL_ERROR "Unexpected host output:\n${step_output}")
 endif()
 

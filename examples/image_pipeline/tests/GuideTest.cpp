@@ -1,6 +1,7 @@
-// docs/guide.md shows code from the example's sources: every C++ block in it must be marked with
-// the name of a region of the sources, "// [guide:name]" up to "// [guide:end]", and equal that
-// region's text (without its common indentation); every region must be shown.
+// docs/guide.md and README.md show code from compiled sources: every C++ block in them must be
+// marked with the name of a region of the sources, "// [guide:name]" up to "// [guide:end]", and
+// equal that region's text (without its common indentation). Every region of the example must be
+// shown in the guide; the regions named "readme-..." (in the packaging test's host) in the README.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,10 +72,8 @@ void collectRegions(const std::filesystem::path& file, Texts& regions)
     EXPECT_TRUE(name.empty()) << file << ": region " << name << " has no end";
 }
 
-Texts exampleRegions()
+void collectRegionsBelow(const std::filesystem::path& root, Texts& regions)
 {
-    Texts regions;
-    const std::filesystem::path root(IMAGE_PIPELINE_SOURCES);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
     {
         const std::string extension = entry.path().extension().string();
@@ -82,13 +81,25 @@ Texts exampleRegions()
         if (entry.is_regular_file() && !isTest && (extension == ".h" || extension == ".cpp"))
             collectRegions(entry.path(), regions);
     }
+}
+
+Texts sourceRegions()
+{
+    Texts regions;
+    collectRegionsBelow(IMAGE_PIPELINE_SOURCES, regions);
+    collectRegionsBelow(README_HOST_SOURCES, regions);
     return regions;
 }
 
-Texts guideSnippets()
+bool isReadmeRegion(const std::string& name)
+{
+    return name.rfind("readme-", 0) == 0;
+}
+
+Texts documentSnippets(const char* document)
 {
     static const std::regex marker(R"(<!-- snippet: ([a-z0-9-]+) -->)");
-    const std::vector<std::string> lines = linesOf(IMAGE_PIPELINE_GUIDE);
+    const std::vector<std::string> lines = linesOf(document);
     Texts snippets;
     std::string previous;
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -109,21 +120,40 @@ Texts guideSnippets()
     return snippets;
 }
 
-TEST(Guide, ShowsEveryMarkedRegionOfTheExampleVerbatim)
+// Checks that every snippet of a document equals its region, and that the document shows every
+// region that `belongs` to it.
+void expectDocumentShows(const char* document, const Texts& snippets, const Texts& regions,
+                         bool (*belongs)(const std::string&))
 {
-    const Texts regions = exampleRegions();
-    const Texts snippets = guideSnippets();
-    ASSERT_GE(snippets.size(), 10u) << "the guide is missing or empty: " << IMAGE_PIPELINE_GUIDE;
     for (const auto& [name, text] : snippets)
     {
         const auto region = regions.find(name);
         if (region == regions.end())
-            ADD_FAILURE() << "the guide shows " << name << ", which no source marks";
+            ADD_FAILURE() << document << " shows " << name << ", which no source marks";
         else
-            EXPECT_EQ(text, region->second) << "the guide's " << name << " differs from the source";
+            EXPECT_EQ(text, region->second) << document << "'s " << name << " differs from the source";
     }
     for (const auto& [name, text] : regions)
-        EXPECT_EQ(snippets.count(name), 1u) << "region " << name << " is not shown in the guide";
+    {
+        if (!belongs(name))
+            continue;
+        EXPECT_EQ(snippets.count(name), 1u) << "region " << name << " is not shown in " << document;
+    }
+}
+
+TEST(Guide, ShowsEveryMarkedRegionOfTheExampleVerbatim)
+{
+    const Texts snippets = documentSnippets(IMAGE_PIPELINE_GUIDE);
+    ASSERT_GE(snippets.size(), 10u) << "the guide is missing or empty: " << IMAGE_PIPELINE_GUIDE;
+    expectDocumentShows(IMAGE_PIPELINE_GUIDE, snippets, sourceRegions(),
+                        [](const std::string& name) { return !isReadmeRegion(name); });
+}
+
+TEST(Guide, ReadmeShowsTheMinimalHostVerbatim)
+{
+    const Texts snippets = documentSnippets(README_DOCUMENT);
+    ASSERT_GE(snippets.size(), 3u) << "the README shows no marked code: " << README_DOCUMENT;
+    expectDocumentShows(README_DOCUMENT, snippets, sourceRegions(), isReadmeRegion);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// A minimal host: starts the libraries, links two nodes and prints their identifiers.
+// A minimal host, built against the installed package: a source node and a doubling node linked
+// by connectors of its own, processed by a controller from the sink. README.md shows its regions.
 #include <oskan/data_flow/DataFlow.h>
 
 #include <iostream>
@@ -8,7 +9,9 @@ namespace {
 
 using namespace Oskan::DataFlow;
 
-struct In : InputConnector
+// [guide:readme-connectors]
+// Connectors say which data type they carry; linking compares only that type.
+struct NumberInput : InputConnector
 {
     using InputConnector::InputConnector;
     const std::type_info& dataType() const override { return typeid(int); }
@@ -17,38 +20,83 @@ struct In : InputConnector
     void flush() override {}
 };
 
-struct Out : OutputConnector
+struct NumberOutput : OutputConnector
 {
     using OutputConnector::OutputConnector;
     const std::type_info& dataType() const override { return typeid(int); }
-    void flush() override {}
+    void flush() override { setDataPtr(nullptr); } // the next run recomputes the value
 };
+// [guide:end]
 
 struct Source : Node
 {
-    Source() : Node("Source"), out("out", this) { addOutput(&out); }
-    Out out;
+    Source() : Node("Source"), out("value", this) { addOutput(&out); }
+    void internalProcess() override { out.setDataPtr(&value); }
+
+    NumberOutput out;
+    int value = 21;
 };
 
-struct Sink : Node
+// [guide:readme-node]
+// A node adds its connectors and does its work in internalProcess; the controller calls it once
+// its producers' outputs hold data.
+class Doubler : public Node
 {
-    Sink() : Node("Sink"), in("in", this) { addInput(&in); }
-    In in;
+public:
+    Doubler() : Node("Doubler"), in_("source", this), out_("result", this)
+    {
+        addInput(&in_);
+        addOutput(&out_);
+    }
+
+    int result() const { return result_; }
+
+protected:
+    void internalProcess() override
+    {
+        result_ = 2 * *static_cast<const int*>(in_.connectedOutput()->data());
+        out_.setDataPtr(&result_);
+    }
+
+private:
+    NumberInput in_;
+    NumberOutput out_;
+    int result_ = 0;
 };
+// [guide:end]
+
+int runHost()
+{
+    // [guide:readme-run]
+    Oskan::Core::Library::initialize();
+    AutoInitializer framework; // stops the framework when the scope ends
+    Source source;
+    Doubler doubler;
+    Connect(*doubler.input(0), *source.output(0)); // throws when the data types differ
+    Controller controller;
+    controller.addNode(&source);
+    controller.addNode(&doubler);
+    controller.setSinkNode(&doubler);
+    controller.process();    // pulls the graph from the sink: Source, then Doubler
+    std::cout << "host ran: " << source.debugId() << " -> " << doubler.debugId() << " = " << doubler.result()
+              << std::endl;
+    controller.flushGraph(); // so that the next run recomputes everything
+    // [guide:end]
+    doubler.disconnect();
+    return doubler.result() == 42 ? 0 : 1;
+}
 
 } // namespace
 
 int main()
 {
-    Oskan::Core::Library::initialize();
-    AutoInitializer library;
+    try
     {
-        Source source;
-        Sink sink;
-        Connect(sink.in, source.out);
-        std::cout << "host ran: " << source.debugId() << " -> " << source.out.connectedInput()->node()->debugId()
-                  << std::endl;
-        sink.in.disconnect();
+        return runHost();
     }
-    return 0;
+    catch (const std::exception& failure)
+    {
+        std::cerr << "host failed: " << failure.what() << std::endl;
+        return 1;
+    }
 }
