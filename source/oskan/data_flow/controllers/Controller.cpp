@@ -454,7 +454,12 @@ void Controller::processAsync()
     m_impl->execute([this, root] {
         tbb::task_handle new_task = root->defer(ProcessFrameTask(*this));
         OSKAN_CHECK_TEXT(new_task != nullptr, "Enforce new_task != NULL");
-        root->run(std::move(new_task));
+        // A spawned frame may stay in this thread's queue once it leaves the arena, until some
+        // thread waits; an enqueued one always reaches the worker.
+        if (internal::ControllerImpl::schedulerHasWorker())
+            tbb::this_task_arena::enqueue(std::move(new_task));
+        else
+            root->run(std::move(new_task));
     });
 }
 
