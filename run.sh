@@ -64,11 +64,12 @@ cmd_demo() {
 cmd_sanitize() {
   ensure_packages "${BASE_PACKAGES[@]}" clang libclang-rt-14-dev dpkg-dev
   local tbb_prefix=${XDG_CACHE_HOME:-$HOME/.cache}/oskan/tbb-tsan-2021.8
-  local skip_extras=(-DOSKAN_BUILD_EXAMPLES=OFF -DOSKAN_BUILD_BENCHMARKS=OFF)
+  # The example carries tests of its own; the benchmarks carry none.
+  local suite=(-DOSKAN_BUILD_EXAMPLES=ON -DOSKAN_BUILD_BENCHMARKS=OFF)
   local asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=all"
 
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-  cmake --preset asan "${skip_extras[@]}" >/dev/null
+  cmake --preset asan "${suite[@]}" >/dev/null
   cmake --build --preset asan --parallel "$JOBS"
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:detect_stack_use_after_return=1:strict_init_order=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 CXXFLAGS="$asan_flags" LDFLAGS="$asan_flags" \
@@ -76,7 +77,7 @@ cmd_sanitize() {
 
   echo "== ThreadSanitizer"
   tools/build-tsan-tbb.sh "$tbb_prefix"
-  cmake --preset tsan "${skip_extras[@]}" -DOSKAN_TSAN_TBB_PREFIX="$tbb_prefix" >/dev/null
+  cmake --preset tsan "${suite[@]}" -DOSKAN_TSAN_TBB_PREFIX="$tbb_prefix" >/dev/null
   cmake --build --preset tsan --parallel "$JOBS"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 allocator_may_return_null=1" \
     LD_LIBRARY_PATH="$tbb_prefix/lib" CMAKE_PREFIX_PATH="$tbb_prefix" \
