@@ -20,6 +20,16 @@ Oskan::DataFlow::String connectorName(const char* prefix, std::size_t index)
     return Oskan::DataFlow::String(text.data(), text.size());
 }
 
+// A connector of class Typed carrying float or int data.
+template <template <class> class Typed, class Connector>
+std::unique_ptr<Connector> typedConnector(bool floating, const Oskan::DataFlow::String& name,
+                                          Oskan::DataFlow::Node* node)
+{
+    if (floating)
+        return std::make_unique<Typed<float>>(name, node);
+    return std::make_unique<Typed<int>>(name, node);
+}
+
 } // namespace
 
 const char* const FuzzNode::kFailureText = "fuzz node failure";
@@ -28,21 +38,15 @@ FuzzNode::FuzzNode(const Oskan::DataFlow::String& name, const std::uint64_t& wal
 
 void FuzzNode::addTypedInput(bool floating)
 {
-    const Oskan::DataFlow::String name = connectorName("in", inputs_.size());
-    if (floating)
-        inputs_.push_back(std::make_unique<TypedInput<float>>(name, this));
-    else
-        inputs_.push_back(std::make_unique<TypedInput<int>>(name, this));
+    inputs_.push_back(typedConnector<TypedInput, Oskan::DataFlow::InputConnector>(
+        floating, connectorName("in", inputs_.size()), this));
     addInput(inputs_.back().get());
 }
 
 void FuzzNode::addTypedOutput(bool floating)
 {
-    const Oskan::DataFlow::String name = connectorName("out", outputs_.size());
-    if (floating)
-        outputs_.push_back(std::make_unique<TypedOutput<float>>(name, this));
-    else
-        outputs_.push_back(std::make_unique<TypedOutput<int>>(name, this));
+    outputs_.push_back(typedConnector<TypedOutput, Oskan::DataFlow::OutputConnector>(
+        floating, connectorName("out", outputs_.size()), this));
     addOutput(outputs_.back().get());
 }
 

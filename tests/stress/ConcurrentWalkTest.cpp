@@ -81,7 +81,7 @@ class ConcurrentWalkTest : public LibraryTest
 // its processing failed and left the flag set) and leave it alone.
 TEST_F(ConcurrentWalkTest, NodeThatTwoWalksFoundReadyIsProcessedOnce)
 {
-    if (Oskan::DataFlow::internal::ControllerImpl::schedulerThreadCount() < 2)
+    if (!Oskan::DataFlow::internal::ControllerImpl::schedulerHasWorker())
         GTEST_SKIP() << "the frame needs a scheduler thread of its own";
     for (const bool fails : {false, true})
     {
