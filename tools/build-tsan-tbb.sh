@@ -16,15 +16,25 @@ SOURCES_DIR=/etc/apt/sources.list.d
 SOURCE_ENTRY=$SOURCES_DIR/oskan-deb-src
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-# The deb822 stanzas of Debian's own archive (signed with Debian's archive key) as deb-src stanzas.
-debian_source_stanzas() {
+# The deb822 "deb" stanzas of Debian's own archive as deb-src stanzas: those signed with Debian's
+# archive key, or else those of debian.sources. `filter` is an awk pattern a stanza must match.
+deb822_source_stanzas() {
+  local filter=$1
+  shift
   local file
-  for file in "$SOURCES_DIR"/*.sources; do
+  for file in "$@"; do
     [ -f "$file" ] && [ "$file" != "$SOURCE_ENTRY.sources" ] || continue
     awk 'BEGIN { RS = ""; ORS = "\n\n" }
-         /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ && /debian-archive-keyring/ {
+         /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ && '"$filter"' {
            sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$file"
   done
+}
+
+debian_source_stanzas() {
+  local stanzas
+  stanzas=$(deb822_source_stanzas '/debian-archive-keyring/' "$SOURCES_DIR"/*.sources)
+  [ -n "$stanzas" ] || stanzas=$(deb822_source_stanzas '1' "$SOURCES_DIR/debian.sources")
+  printf '%s' "$stanzas"
 }
 
 # One-line "deb" entries of sources.list that name a Debian archive, as deb-src lines.
@@ -58,6 +68,11 @@ installed_source_version() {
 }
 
 fetch_source() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Fetching Debian's onetbb source needs root (a deb-src entry and apt-get update)." >&2
+    echo "Run once as root: sudo $0 $PREFIX" >&2
+    exit 1
+  fi
   local version
   version=$(installed_source_version)
   rm -rf "$WORK_DIR"
