@@ -29,30 +29,10 @@ const String& Connector::name() const
     return name_;
 }
 
-Node* Connector::node() const
-{
-    return pNode_;
-}
-
-bool Connector::hasData() const
-{
-    return pData_.load(std::memory_order_acquire) != nullptr;
-}
-
-void* Connector::data() const
-{
-    return pData_.load(std::memory_order_acquire);
-}
-
 void Connector::setDataPtr(const void* data)
 {
     // The library never writes through the pointer; it only hands it on to the host's classes.
     pData_.store(const_cast<void*>(data), std::memory_order_release);
-}
-
-bool Connector::bound() const
-{
-    return bBound_;
 }
 
 void Connector::keepCache(bool keep)

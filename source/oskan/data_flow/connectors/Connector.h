@@ -26,11 +26,13 @@ public:
     virtual void setBoundData(const void* data);
 
     const String& name() const;
-    Node* node() const;
-    bool hasData() const;
-    void* data() const;
+    // Inline, like the link accessors of the derived classes: the walk asks them of every
+    // connector it looks at.
+    Node* node() const { return pNode_; }
+    bool hasData() const { return pData_.load(std::memory_order_acquire) != nullptr; }
+    void* data() const { return pData_.load(std::memory_order_acquire); }
     void setDataPtr(const void* data);
-    bool bound() const;
+    bool bound() const { return bBound_; }
     void keepCache(bool keep);
     bool keepsCache() const;
 

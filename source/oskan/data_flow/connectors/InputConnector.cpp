@@ -28,21 +28,6 @@ bool InputConnector::canConnect(OutputConnector* output)
     return output != nullptr && ConnectorsAreCompatible(*this, *output);
 }
 
-OutputConnector* InputConnector::connectedOutput()
-{
-    return pConnectedOutput_;
-}
-
-const OutputConnector* InputConnector::connectedOutput() const
-{
-    return pConnectedOutput_;
-}
-
-bool InputConnector::dataAvailable() const
-{
-    return pConnectedOutput_ != nullptr && pConnectedOutput_->hasData();
-}
-
 bool InputConnector::connect(OutputConnector* output)
 {
     if (output == nullptr)

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <oskan/data_flow/connectors/Connector.h>
+#include <oskan/data_flow/connectors/OutputConnector.h>
 
 namespace Oskan {
 namespace DataFlow {
-
-class OutputConnector;
 
 // A node's input. Linked to at most one output.
 class OSKAN_DATA_FLOW_EXPORT InputConnector : public Connector
@@ -27,10 +26,10 @@ public:
     // Called once per flush of the node's inputs, in input order.
     virtual void flush() = 0;
 
-    OutputConnector* connectedOutput();
-    const OutputConnector* connectedOutput() const;
+    OutputConnector* connectedOutput() { return pConnectedOutput_; }
+    const OutputConnector* connectedOutput() const { return pConnectedOutput_; }
     // True when the linked output holds data; false when unconnected.
-    bool dataAvailable() const;
+    bool dataAvailable() const { return pConnectedOutput_ != nullptr && pConnectedOutput_->hasData(); }
     // Links this input to `output` (null disconnects). Never throws: false when linking failed,
     // with the links as they were.
     bool connect(OutputConnector* output);

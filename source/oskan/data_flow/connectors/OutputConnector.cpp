@@ -21,16 +21,6 @@ OutputConnector::~OutputConnector()
         pConnectedInput_->pConnectedOutput_ = nullptr;
 }
 
-InputConnector* OutputConnector::connectedInput()
-{
-    return pConnectedInput_;
-}
-
-const InputConnector* OutputConnector::connectedInput() const
-{
-    return pConnectedInput_;
-}
-
 void OutputConnector::disconnect()
 {
     if (pConnectedInput_ != nullptr)

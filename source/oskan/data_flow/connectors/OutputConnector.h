@@ -20,8 +20,8 @@ public:
     // Called once per flush of the node's outputs, in output order.
     virtual void flush() = 0;
 
-    InputConnector* connectedInput();
-    const InputConnector* connectedInput() const;
+    InputConnector* connectedInput() { return pConnectedInput_; }
+    const InputConnector* connectedInput() const { return pConnectedInput_; }
     void disconnect();
 
     OutputConnector& operator=(const OutputConnector&) = delete;
