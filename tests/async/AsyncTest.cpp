@@ -155,7 +155,7 @@ TEST_F(AsyncTest, WaitPollsUntilTheSumOfIntervalsExceedsTheTimeout)
         double interval;
         int sleeps;
     };
-    const Case cases[] = {{1.0, 0.5, 3}, {0.0, 0.5, 1}, {-1.0, 0.5, 0}, {2.0, 1.0, 3}, {0.25, 0.1, 3}};
+    const Case cases[] = {{1.0, 0.5, 3}, {0.0, 0.5, 1}, {-1.0, 0.5, 0}, {-1.0, 0.0, 0}, {2.0, 1.0, 3}, {0.25, 0.1, 3}};
     controller->realSleep = false;
     holdFrameAtGate();
     controller->processAsync();
@@ -174,7 +174,7 @@ TEST_F(AsyncTest, WaitPollsUntilTheSumOfIntervalsExceedsTheTimeout)
     EXPECT_EQ(completion.calls, 1);
 }
 
-TEST_F(AsyncTest, WaitWithZeroIntervalPollsUntilTheRunEnds)
+TEST_F(AsyncTest, WaitPollsUntilTheRunEnds)
 {
     controller->realSleep = false;
     controller->onSleep = [this](int count) {
@@ -184,9 +184,53 @@ TEST_F(AsyncTest, WaitWithZeroIntervalPollsUntilTheRunEnds)
     };
     holdFrameAtGate();
     controller->processAsync();
-    EXPECT_TRUE(controller->wait(0.0, 0.0));
+    EXPECT_TRUE(controller->wait(60.0, 0.001));
     EXPECT_GE(controller->sleeps, 3);
     EXPECT_EQ(completion.calls, 1);
+}
+
+// An interval of 0 or less can never make polling time out: wait does not poll (no sleep) and
+// waits for the frames. Another thread lets the frame go on once it holds at the gate, after
+// cancelling it in one case; the nodes ready by then are still processed.
+TEST_F(AsyncTest, WaitWithoutAPositiveIntervalWaitsForTheFramesWithoutSleeping)
+{
+    struct Case
+    {
+        double timeout;
+        double interval;
+        bool cancel;
+    };
+    const Case cases[] = {{0.0, 0.0, false}, {5.0, 0.0, true}, {0.0, -0.5, false}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "wait(" << test.timeout << ", " << test.interval << ")"
+                                        << (test.cancel ? " after a cancellation" : ""));
+        Gate atGate;
+        Gate release;
+        chain->node(0).work = [&](TestNode&) {
+            atGate.open();
+            release.waitOpen();
+        };
+        log.clear();
+        controller->sleeps = 0;
+        const int callsBefore = completion.calls;
+        controller->processAsync();
+        std::thread opener([&] {
+            atGate.waitOpen();
+            if (test.cancel)
+                controller->cancelProcess();
+            release.open();
+        });
+        EXPECT_TRUE(controller->wait(test.timeout, test.interval));
+        opener.join();
+        EXPECT_EQ(controller->sleeps, 0);
+        EXPECT_EQ(completion.calls, callsBefore + 1);
+        EXPECT_EQ(controller->controllerStatus(), Controller::eStopped);
+        EXPECT_FALSE(controller->getImpl()->isCancelled());
+        EXPECT_EQ(flushes(), test.cancel ? 4u : 0u);
+        EXPECT_EQ(processed(log), (std::vector<std::string>{"A", "B", "C"}));
+        controller->flushGraph();
+    }
 }
 
 TEST_F(AsyncTest, WaitOnAnIdleControllerNeitherSleepsNorFlushes)

@@ -485,25 +485,47 @@ void Controller::notifyOfCompletion()
     stop();
 }
 
-// Polling only makes sense while a worker can end the run; without one the frames run on this
-// thread alone, so it goes straight to waiting for them.
 bool Controller::wait(double timeout, double interval)
 {
-    double slept = 0.0;
-    if (controllerStatus() == eRunning && internal::ControllerImpl::schedulerHasWorker())
-    {
-        while (!m_impl->isCancelled())
-        {
-            if (slept > timeout)
-                return false;
-            sleep(interval);
-            slept += interval;
-            if (controllerStatus() != eRunning)
-                break;
-        }
-    }
+    if (mustPoll(timeout, interval) && !pollWhileRunning(timeout, interval))
+        return false;
     if (m_impl->waitForFrames())
         flushAfterCancellation();
+    return true;
+}
+
+// Polls while the run goes on, except where polling could only delay the end of the frames:
+// without a worker they run on the waiting thread alone, and with an interval of 0 or less (and
+// a timeout of 0 or more) the summed intervals never exceed the timeout, so polling would only
+// spin until the frames end. Waiting for them instead lets this thread run a frame that no
+// worker has taken. A running status without any frame (a synchronous run on another thread)
+// is still polled for.
+bool Controller::mustPoll(double timeout, double interval) const
+{
+    if (!internal::ControllerImpl::schedulerHasWorker())
+        return false;
+    // Read before the status: a frame stops the controller before it is detached, so a status
+    // read afterwards is never that of a frame already detached.
+    const bool framesAttached = m_impl->referenceCount() > 1;
+    if (controllerStatus() != eRunning)
+        return false;
+    const bool canTimeOut = interval > 0.0 || timeout < 0.0;
+    return canTimeOut || !framesAttached;
+}
+
+// False when the summed intervals exceeded the timeout while the run went on.
+bool Controller::pollWhileRunning(double timeout, double interval)
+{
+    double slept = 0.0;
+    while (!m_impl->isCancelled())
+    {
+        if (slept > timeout)
+            return false;
+        sleep(interval);
+        slept += interval;
+        if (controllerStatus() != eRunning)
+            break;
+    }
     return true;
 }
 

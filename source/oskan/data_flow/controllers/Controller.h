@@ -74,8 +74,13 @@ public:
     virtual bool flushGraph();
     // While a frame runs, polls every `interval` seconds (through sleep) until the run ends or
     // the summed intervals exceed `timeout` (then false); then waits for every frame and, after a
-    // cancellation, flushes the graph and resets the group. With a scheduler that has no worker
-    // thread the frames can only run on the waiting thread, so there is no polling.
+    // cancellation, flushes the graph and resets the group. Polling is skipped where it would
+    // only delay the frames: with a scheduler that has no worker thread (the frames can only run
+    // on the waiting thread), and, while frames are attached, with an `interval` of 0 or less and
+    // a `timeout` of 0 or more (the summed intervals never exceed it). wait then goes straight to
+    // waiting for the frames, running one itself when no worker has taken it, and returns true
+    // once all have ended, as polling would have; sleep is not called then. A negative `timeout`
+    // still returns false at once while the run goes on.
     virtual bool wait(double timeout, double interval);
     // Zero or negative durations return at once.
     virtual void sleep(double seconds);
@@ -134,6 +139,8 @@ private:
     static void pushStep(WalkStack::Steps& steps, Node* node);
     static void popStep(WalkStack::Steps& steps);
     static void clearWalkMarks(WalkStack::Steps& steps);
+    bool mustPoll(double timeout, double interval) const;
+    bool pollWhileRunning(double timeout, double interval);
     void flushAfterCancellation();
 
     NodeList m_nodes;
