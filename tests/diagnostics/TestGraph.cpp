@@ -64,11 +64,11 @@ NodeSpec::NodeSpec(std::string name, std::vector<std::string> inputs, std::vecto
 {
 }
 
-TestGraph::TestGraph(const GraphSpec& spec)
+TestGraph::TestGraph(const GraphSpec& shape)
 {
-    for (const NodeSpec& node : spec.nodes)
+    for (const NodeSpec& node : shape.nodes)
         add(node);
-    for (const LinkSpec& link : spec.links)
+    for (const LinkSpec& link : shape.links)
         this->link(link);
 }
 
@@ -83,9 +83,9 @@ TestGraph::~TestGraph()
     }
 }
 
-NamedNode& TestGraph::add(const NodeSpec& spec)
+NamedNode& TestGraph::add(const NodeSpec& shape)
 {
-    nodes_.push_back(std::make_unique<NamedNode>(spec.name, spec.inputs, spec.outputs));
+    nodes_.push_back(std::make_unique<NamedNode>(shape.name, shape.inputs, shape.outputs));
     return *nodes_.back();
 }
 
@@ -100,9 +100,9 @@ NamedNode& TestGraph::operator[](const std::string& key) const
     throw std::out_of_range("no test node " + key);
 }
 
-void TestGraph::link(const LinkSpec& spec) const
+void TestGraph::link(const LinkSpec& shape) const
 {
-    Oskan::DataFlow::Connect((*this)[spec.producer].out(spec.output), (*this)[spec.consumer].in(spec.input));
+    Oskan::DataFlow::Connect((*this)[shape.producer].out(shape.output), (*this)[shape.consumer].in(shape.input));
 }
 
 } // namespace OskanTest

@@ -65,19 +65,19 @@ class TestGraph
 {
 public:
     TestGraph() = default;
-    explicit TestGraph(const GraphSpec& spec);
+    explicit TestGraph(const GraphSpec& shape);
     TestGraph(const TestGraph&) = delete;
     TestGraph& operator=(const TestGraph&) = delete;
     ~TestGraph();
 
-    NamedNode& add(const NodeSpec& spec);
+    NamedNode& add(const NodeSpec& shape);
     // "name" is the first node of that name, "name#k" the k-th one counted from 0, so "#1" is
     // the second node with an empty name. Throws when there is none.
     NamedNode& operator[](const std::string& key) const;
     NamedNode& at(std::size_t i) const { return *nodes_.at(i); }
     std::size_t size() const { return nodes_.size(); }
 
-    void link(const LinkSpec& spec) const;
+    void link(const LinkSpec& shape) const;
 
 private:
     std::vector<std::unique_ptr<NamedNode>> nodes_;
