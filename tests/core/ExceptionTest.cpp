@@ -41,6 +41,9 @@ TEST(Exceptions, CloneCopiesTheMostDerivedObject)
         EXPECT_STREQ(parameter->what(), "!bDuplicate");
         EXPECT_STREQ(parameter->file(), "p.cpp");
         EXPECT_EQ(parameter->line(), 7);
+        std::ostringstream written;
+        parameter->write(written);
+        EXPECT_EQ(written.str(), "ParameterException at p.cpp:7: !bDuplicate");
 
         const CPURuntimeException runtime(CPURuntimeException::eForeignException, "c.cpp", 9);
         Owned runtimeCopy(static_cast<const ExceptionBase&>(runtime).clone());

@@ -7,6 +7,7 @@
 #include <oskan/core/CoreLibrary.h>
 #include <oskan/core/ExceptionBase.h>
 #include <oskan/core/InternalException.h>
+#include <oskan/core/LocatedException.h>
 #include <oskan/core/LogicalException.h>
 #include <oskan/core/MemoryType.h>
 #include <oskan/core/NullDeleter.h>
