@@ -30,7 +30,8 @@ void timeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
     reportUnits(state, 1);
 }
 
-// Busy polling (interval 0), so that the sleep granularity does not hide the mechanism.
+// An interval of 0: wait then goes straight to waiting for the frame, and no sleep granularity hides
+// the mechanism.
 void roundTripProcessAsync(benchmark::State& state)
 {
     timeRoundTrips(state, [](Oskan::DataFlow::Controller& controller) {
