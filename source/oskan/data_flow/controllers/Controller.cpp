@@ -344,9 +344,10 @@ void Controller::walk(Node* start, WalkStack::Steps& steps)
                 continue;
             }
             Node* node = steps.back().node;
+            const std::uint32_t completed = steps.back().completedProcessings;
             popStep(steps);
             if (node->isReady())
-                processReadyNode(node);
+                processReadyNode(node, completed);
         }
     }
     catch (...)
@@ -366,12 +367,13 @@ bool Controller::visit(Node* node, WalkStack::Steps& steps)
         node->mutex_.unlock();
         return false;
     }
+    const std::uint32_t completed = node->uCompletedProcessings_.load(std::memory_order_relaxed);
     if (node->isReady())
     {
-        processReadyNode(node);
+        processReadyNode(node, completed);
         return false;
     }
-    pushStep(steps, node);
+    pushStep(steps, node, completed);
     return true;
 }
 
@@ -394,17 +396,20 @@ Node* Controller::nextProducer(WalkStack::Step& step) const
     return nullptr;
 }
 
-void Controller::processReadyNode(Node* node)
+// `completed` is the node's count of completed processings when this walk found it idle.
+void Controller::processReadyNode(Node* node, std::uint32_t completed)
 {
     std::lock_guard<NodeMutex> lock(node->mutex_);
-    // Another walk may have processed the node, or failed in it, since it was found ready.
-    if (node->iProcessing_.load(std::memory_order_relaxed) > 0 || !node->isReady())
+    // Another walk may have processed the node, or failed in it, since this one found it idle.
+    if (node->iProcessing_.load(std::memory_order_relaxed) > 0 ||
+        node->uCompletedProcessings_.load(std::memory_order_relaxed) != completed)
         return;
     node->iProcessing_.store(1, std::memory_order_relaxed);
     if (makeCallbacks(node))
     {
         node->process();
         node->iProcessing_.store(0, std::memory_order_relaxed);
+        node->uCompletedProcessings_.store(completed + 1, std::memory_order_relaxed);
     }
     else
     {
@@ -416,10 +421,10 @@ void Controller::processReadyNode(Node* node)
 // Marks the node with the walk's identity (the address of its stack). A node that already
 // carries that mark, or that another walk has marked but that is on this walk's path, closes a
 // cycle of links along which no output holds data: following it would never end.
-void Controller::pushStep(WalkStack::Steps& steps, Node* node)
+void Controller::pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings)
 {
     const void* const walk = &steps;
-    steps.push_back(WalkStack::Step{node, 0, false});
+    steps.push_back(WalkStack::Step{node, 0, false, completedProcessings});
     const void* mark = nullptr;
     if (node->pWalkMark_.compare_exchange_strong(mark, walk, std::memory_order_relaxed))
     {

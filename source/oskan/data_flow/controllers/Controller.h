@@ -147,8 +147,8 @@ private:
     void walk(Node* start, WalkStack::Steps& steps);
     bool visit(Node* node, WalkStack::Steps& steps);
     Node* nextProducer(WalkStack::Step& step) const;
-    void processReadyNode(Node* node);
-    static void pushStep(WalkStack::Steps& steps, Node* node);
+    void processReadyNode(Node* node, std::uint32_t completed);
+    static void pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings);
     static void popStep(WalkStack::Steps& steps);
     static void clearWalkMarks(WalkStack::Steps& steps);
     teControllerStatus statusOfACopyOf(const Controller& other) const;

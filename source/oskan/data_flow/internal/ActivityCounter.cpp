@@ -19,19 +19,12 @@ void ActivityCounter::raise() noexcept
     m_count.fetch_add(1, std::memory_order_seq_cst);
 }
 
-// The count is lowered before the waiters are read, and a waiter announces itself before it
-// reads the count (both sequentially consistent): either this sees the waiter, or the waiter
-// sees the lowered count. The empty critical section orders the wake-up after the waiter's
-// check under the mutex.
-void ActivityCounter::lower() noexcept
+void ActivityCounter::lower()
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_count.fetch_sub(1, std::memory_order_seq_cst);
-    if (m_waiters.load(std::memory_order_seq_cst) == 0)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-    }
-    m_lowered.notify_all();
+    if (m_waiters > 0)
+        m_lowered.notify_all();
 }
 
 std::int32_t ActivityCounter::value() const noexcept
@@ -44,15 +37,17 @@ void ActivityCounter::waitUntilAtMost(std::int32_t limit)
     for (int round = 0; round < kSpinRounds; ++round)
     {
         if (value() <= limit)
+        {
+            // The thread that lowered the count may still be inside its critical section.
+            std::lock_guard<std::mutex> lock(m_mutex);
             return;
+        }
         std::this_thread::yield();
     }
-    m_waiters.fetch_add(1, std::memory_order_seq_cst);
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_lowered.wait(lock, [&] { return value() <= limit; });
-    }
-    m_waiters.fetch_sub(1, std::memory_order_seq_cst);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_waiters;
+    m_lowered.wait(lock, [&] { return value() <= limit; });
+    --m_waiters;
 }
 
 } // namespace internal

@@ -10,7 +10,9 @@ namespace DataFlow {
 namespace internal {
 
 // A count of things in progress (frames, walks) that threads can wait on until it falls to a
-// given value. Raising and lowering it costs one atomic operation unless somebody waits.
+// given value. A thread that waited may destroy the counter as soon as the wait returns: lowering
+// is done under the mutex, and a waiter takes the mutex once after seeing the count fall, so no
+// thread still touches the counter by then.
 class ActivityCounter
 {
 public:
@@ -20,7 +22,7 @@ public:
 
     void raise() noexcept;
     // Wakes the waiters, if there are any.
-    void lower() noexcept;
+    void lower();
     std::int32_t value() const noexcept;
     // Blocks until the count is at most `limit`; spins briefly first, since the end of a frame
     // usually follows closely on the moment a waiter starts waiting for it.
@@ -28,7 +30,8 @@ public:
 
 private:
     std::atomic<std::int32_t> m_count;
-    std::atomic<std::int32_t> m_waiters;
+    // Threads blocked in waitUntilAtMost; guarded by the mutex.
+    std::int32_t m_waiters;
     std::mutex m_mutex;
     std::condition_variable m_lowered;
 };
