@@ -228,17 +228,21 @@ TEST_F(ValueParameterTest, ChecksGiveTheirReasonOnlyForValuesTheyRefuse)
         const char* reason;
     };
     const Case cases[] = {
-        {Kit::greaterThan(0), 1, 0, "must be greater than 0"}, {Kit::atLeast(-2), -2, -3, "must be at least -2"},
-        {Kit::lessThan(10), 9, 10, "must be less than 10"},    {Kit::atMost(10), 10, 11, "must be at most 10"},
-        {Kit::between(0, 50), 50, 51, "must be between 0 and 50"}, {Kit::between(0, 50), 0, -1, "must be between 0 and 50"},
-        {Kit::ValueCheck<int>(), -1000, -1000, ""},
+        {Kit::greaterThan(0), 1, 0, "must be greater than 0"},
+        {Kit::atLeast(-2), -2, -3, "must be at least -2"},
+        {Kit::lessThan(10), 9, 10, "must be less than 10"},
+        {Kit::atMost(10), 10, 11, "must be at most 10"},
+        {Kit::between(0, 50), 50, 51, "must be between 0 and 50"},
+        {Kit::between(0, 50), 0, -1, "must be between 0 and 50"},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.check(c.accepted), "") << c.reason;
         EXPECT_EQ(c.check(c.refused), c.reason);
     }
-    EXPECT_EQ(Kit::greaterThan(0.0)(std::numeric_limits<double>::quiet_NaN()), "must be greater than 0") << "not a number is refused";
+    EXPECT_EQ(Kit::ValueCheck<int>()(-1000), "") << "a default check accepts every value";
+    EXPECT_EQ(Kit::greaterThan(0.0)(std::numeric_limits<double>::quiet_NaN()), "must be greater than 0")
+        << "not a number is refused";
     EXPECT_EQ(Kit::notEmpty<std::string>()(""), "must not be empty");
     EXPECT_EQ(Kit::notEmpty<std::string>()("x"), "");
 }
