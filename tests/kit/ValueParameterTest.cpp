@@ -19,6 +19,13 @@ using OskanTest::internalErrorText;
 
 using ValueParameterTest = OskanTest::LibraryTest;
 
+// An enumeration without stream operators: written as its number.
+enum class Level : unsigned char
+{
+    low,
+    high
+};
+
 template <class T>
 std::string written(const Kit::ValueParameter<T>& parameter)
 {
@@ -65,6 +72,7 @@ TEST_F(ValueParameterTest, TextFormReadsBackExactly)
     expectRoundTrip<bool>(false, true, "false");
     expectRoundTrip<String>(" two words\n", "x", " two words\n");
     expectRoundTrip<std::string>("", "x", "");
+    expectRoundTrip<Level>(Level::high, Level::low, "1");
 }
 
 TEST_F(ValueParameterTest, NumbersMayHaveWhiteSpaceAround)
@@ -97,7 +105,8 @@ TEST_F(ValueParameterTest, ReadRefusesATextThatIsNoValueAndQuotesIt)
                           Case{"99999999999", refusedKeepingTheValue<int>},
                           Case{"-1", refusedKeepingTheValue<unsigned>}, Case{"1.5x", refusedKeepingTheValue<double>},
                           Case{"1e999", refusedKeepingTheValue<double>}, Case{"yes", refusedKeepingTheValue<bool>},
-                          Case{"1", refusedKeepingTheValue<bool>}})
+                          Case{"1", refusedKeepingTheValue<bool>}, Case{"-1", refusedKeepingTheValue<Level>},
+                          Case{"high", refusedKeepingTheValue<Level>}})
     {
         std::string refusal;
         EXPECT_TRUE(c.read(c.text, refusal)) << "'" << c.text << "' was accepted or changed the value";

@@ -169,6 +169,9 @@ protected:
     {
     }
 
+    /// Records `reason` as the refusal(); for a derived class whose own read() refuses a text.
+    void refuse(String reason) { refusal_ = std::move(reason); }
+
 private:
     using ConnectorList = std::vector<ParameterInputConnector<T>*, OskanAllocator<ParameterInputConnector<T>*>>;
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 namespace Oskan {
 namespace DataFlow {
@@ -36,8 +37,8 @@ inline std::string_view trimmedText(std::string_view text)
 ///
 /// This general form writes with `operator<<` and reads with `operator>>`, accepting a text
 /// that holds one value and nothing else but white space. The kit specialises it for numbers,
-/// `bool`, String and std::string; a host specialises it for a type of its own, for instance an
-/// enumeration written by name.
+/// `bool`, String, std::string and enumerations without stream operators; a host specialises it
+/// for a type of its own.
 /// @tparam T the value type.
 /// @tparam Enable lets a specialisation select a family of types with std::enable_if_t.
 template <class T, class Enable = void>
@@ -86,6 +87,41 @@ struct ValueText<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<
         if (end.ec != std::errc() || end.ptr != number.data() + number.size() || number.empty())
             return false;
         value = parsed;
+        return true;
+    }
+};
+
+namespace detail {
+template <class T, class = void>
+struct HasStreamOperators : std::false_type
+{
+};
+template <class T>
+struct HasStreamOperators<T, std::void_t<decltype(std::declval<std::ostream&>() << std::declval<const T&>()),
+                                         decltype(std::declval<std::istream&>() >> std::declval<T&>())>>
+    : std::true_type
+{
+};
+} // namespace detail
+
+/// Enumerations without stream operators of their own, written and read as the number of their
+/// underlying type. ChoiceParameter gives an enumeration names instead.
+template <class T>
+struct ValueText<T, std::enable_if_t<std::is_enum_v<T> && !detail::HasStreamOperators<T>::value>>
+{
+    /// The underlying type, whose text form this is.
+    using Number = std::underlying_type_t<T>;
+
+    /// Writes the number of `value` onto `stream`.
+    static void write(std::ostream& stream, T value) { ValueText<Number>::write(stream, static_cast<Number>(value)); }
+
+    /// Sets `value` from the text of a number; false, with `value` unchanged, for any other text.
+    static bool read(std::string_view text, T& value)
+    {
+        Number number{};
+        if (!ValueText<Number>::read(text, number))
+            return false;
+        value = static_cast<T>(number);
         return true;
     }
 };
