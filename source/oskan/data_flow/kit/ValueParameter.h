@@ -40,7 +40,9 @@ namespace Kit {
 ///     std::cerr << sigma.refusal() << "\n"; // sigma must be greater than 0
 /// @endcode
 /// `T` must be copyable and compared with `==`. A class derived from this one overrides
-/// duplicate(), which refuses to copy it otherwise.
+/// duplicate(), which refuses to copy it otherwise. Like every parameter, it is used by one
+/// thread at a time: its inputs change it on the thread that processes its node, so the host
+/// reads and changes it while no run is under way.
 /// @tparam T the value type.
 template <class T>
 class ValueParameter : public ParameterBase
