@@ -25,7 +25,8 @@ enum class Mode
 
 Kit::ChoiceParameter<Mode> makeMode()
 {
-    return Kit::ChoiceParameter<Mode>("mode", "how to blur", Mode::fast, {{Mode::fast, "fast"}, {Mode::exact, "exact"}});
+    return Kit::ChoiceParameter<Mode>("mode", "how to blur", Mode::fast,
+                                      {{Mode::fast, "fast"}, {Mode::exact, "exact"}});
 }
 
 std::string written(const Oskan::DataFlow::ParameterBase& parameter)
