@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Project commands. Usage: ./run.sh <command> [args]
-#   test       install what is missing, build, run every test through ctest
+#   test       install what is missing, build, run every test through ctest (the reference's check included)
 #   demo       build and run the image-pipeline example on its embedded image (writes out/)
 #   bench      build in Release and run the benchmarks
 #   sanitize   build and run the tests under AddressSanitizer+UBSan and ThreadSanitizer
@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-BASE_PACKAGES=(cmake g++ make pkg-config libtbb-dev libboost-dev libgtest-dev libbenchmark-dev libpng-dev)
+BASE_PACKAGES=(cmake g++ make pkg-config libtbb-dev libboost-dev libgtest-dev libbenchmark-dev libpng-dev doxygen)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Installs the given Debian packages when some are missing: with apt-get when running as root,

@@ -9,20 +9,23 @@ namespace DataFlow {
 
 class Node;
 
-// Inserted into a stream, writes the graph reachable from the node through
-// NodeDebugUtils::writeGraph. Holds the node only: the node must outlive every insertion. A null
-// node writes an empty graph.
+/// Inserted into a stream, writes the graph reachable from the node through
+/// NodeDebugUtils::writeGraph. Holds the node only: the node must outlive every insertion. A null
+/// node writes an empty graph.
 class OSKAN_DATA_FLOW_EXPORT GraphWriter
 {
 public:
+    /// A writer of the graph reachable from `node`.
     explicit GraphWriter(const Node* node) : pNode_(node) {}
 
+    /// The node given.
     const Node* pNode() const { return pNode_; }
 
 private:
     const Node* pNode_;
 };
 
+/// Writes the writer's graph between two separator lines, every node after its producers.
 OSKAN_DATA_FLOW_EXPORT std::ostream& operator<<(std::ostream& stream, const GraphWriter& writer);
 
 } // namespace DataFlow
