@@ -1,5 +1,7 @@
 # Installs the built package into a scratch prefix, configures and builds the host project
-# against it with find_package, runs the host, and checks the pkg-config file.
+# against it with find_package, runs the host, and checks the pkg-config file. The host gets the
+# build's own CMAKE_CXX_FLAGS (CXX_FLAGS) on top of CXXFLAGS: flags such as -D_GLIBCXX_DEBUG
+# change the library's interface.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -13,7 +15,7 @@ endfunction()
 
 run_step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 run_step(${CMAKE_COMMAND} -S ${HOST_SOURCE_DIR} -B ${WORK_DIR}/host-build
-  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=$ENV{CXXFLAGS} ${CXX_FLAGS}")
 run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/host-build)
 run_step(${WORK_DIR}/host-build/host)
 if(NOT step_output MATCHES "host ran: Source \\[0\\] -> Doubler \\[0\\] = 42")
