@@ -1,5 +1,6 @@
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 
+#include <oskan/data_flow/ListGrowth.h>
 #include <oskan/data_flow/librarian/CreateNodeFunctionNodeFactory.h>
 #include <oskan/data_flow/librarian/NodeFactory.h>
 #include <oskan/data_flow/librarian/NodeMetaData.h>
@@ -58,7 +59,7 @@ void NodeLibrarian::add(NodeFactory* pNodeFactory, NodeMetaData* pMetaData)
     OSKAN_CHECK_TEXT(pNodeFactory != nullptr, "Enforce pNodeFactory != NULL");
     OSKAN_CHECK_TEXT(pMetaData != nullptr, "Enforce pMetaData != NULL");
     // Room in the list first, so that the append below cannot fail after the map took the entry.
-    aMetaData_.reserve(aMetaData_.size() + 1);
+    reserveForAppend(aMetaData_, 1);
     if (!factoryMap_.emplace(pMetaData, pNodeFactory).second)
     {
         OSKAN_DELETE(pNodeFactory);

@@ -1,5 +1,6 @@
 #include <oskan/data_flow/nodes/Node.h>
 
+#include <oskan/data_flow/ListGrowth.h>
 #include <oskan/data_flow/connectors/InputConnector.h>
 #include <oskan/data_flow/connectors/OutputConnector.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
@@ -367,7 +368,7 @@ bool Node::hasDirtyParameters()
 InputConnector* Node::convertToConnector(ParameterBase* parameter)
 {
     // Room first, so that appending cannot fail once the connector exists.
-    aInputs_.reserve(aInputs_.size() + 1);
+    reserveForAppend(aInputs_, 1);
     InputConnector* connector = parameter->createInputConnector(this);
     addInput(connector);
     return connector;

@@ -1,5 +1,7 @@
 #include <oskan/data_flow/parameters/ParameterSet.h>
 
+#include <oskan/data_flow/ListGrowth.h>
+
 #include <oskan/core/Check.h>
 
 #include <functional>
@@ -116,12 +118,12 @@ void ParameterSet::appendDuplicates(const_iterator first, const_iterator last)
         // range of this very set is turned into positions before anything is appended.
         const std::size_t begin = static_cast<std::size_t>(first - aParameters_.cbegin());
         const std::size_t end = static_cast<std::size_t>(last - aParameters_.cbegin());
-        aParameters_.reserve(aParameters_.size() + (end - begin));
+        reserveForAppend(aParameters_, end - begin);
         for (std::size_t i = begin; i < end; ++i)
             aParameters_.push_back(aParameters_[i]->duplicate());
         return;
     }
-    aParameters_.reserve(aParameters_.size() + static_cast<std::size_t>(std::distance(first, last)));
+    reserveForAppend(aParameters_, static_cast<std::size_t>(std::distance(first, last)));
     for (; first != last; ++first)
         aParameters_.push_back((*first)->duplicate());
 }
