@@ -365,11 +365,13 @@ bool Node::hasDirtyParameters()
     return anyDirty;
 }
 
-InputConnector* Node::convertToConnector(ParameterBase* parameter)
+InputConnector* Node::convertToConnector(ParameterBase* pParameter)
 {
+    // A lookup by a name that no parameter has gives null.
+    OSKAN_ENFORCE(pParameter != NULL);
     // Room first, so that appending cannot fail once the connector exists.
     reserveForAppend(aInputs_, 1);
-    InputConnector* connector = parameter->createInputConnector(this);
+    InputConnector* connector = pParameter->createInputConnector(this);
     addInput(connector);
     return connector;
 }
