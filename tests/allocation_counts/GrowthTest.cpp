@@ -112,6 +112,11 @@ TEST_F(Growth, RegisteringTypesGrowsTheRegistrationListGeometrically)
         librarian.add(factories[i], records[i]);
     EXPECT_LE(taggedAllocationsSoFar() - before - (kAppends - 1) * perEntry, kListRequestsAllowed);
     EXPECT_EQ(librarian.end() - librarian.begin(), std::ptrdiff_t(kAppends));
+
+    // While `counts` lives, which the factories and records count their destruction in.
+    librarian.clearAll();
+    EXPECT_EQ(counts.factories, int(kAppends));
+    EXPECT_EQ(counts.records, int(kAppends));
 }
 
 } // namespace
