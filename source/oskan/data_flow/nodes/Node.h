@@ -129,7 +129,8 @@ public:
     // True when any parameter's first dirty flag was set; clears it on every such parameter.
     bool hasDirtyParameters();
     // Has the parameter create an input connector for this node and appends it to the inputs.
-    InputConnector* convertToConnector(ParameterBase* parameter);
+    // A null parameter throws InternalException "Enforce pParameter != NULL" and changes nothing.
+    InputConnector* convertToConnector(ParameterBase* pParameter);
 
 protected:
     void addInput(InputConnector* input);
