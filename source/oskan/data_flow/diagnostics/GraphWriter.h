@@ -15,8 +15,10 @@ class Node;
 class OSKAN_DATA_FLOW_EXPORT GraphWriter
 {
 public:
-    /// A writer of the graph reachable from `node`.
-    explicit GraphWriter(const Node* node) : pNode_(node) {}
+    /// A writer of the graph reachable from `node`. Not explicit: `stream << GraphWriter(node)`
+    /// and `GraphWriter writer = node;` both work, and with this single constructor
+    /// GraphWriter(nullptr) is not ambiguous.
+    GraphWriter(const Node* node) : pNode_(node) {}
 
     /// The node given.
     const Node* pNode() const { return pNode_; }

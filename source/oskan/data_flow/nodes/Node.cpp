@@ -1,5 +1,6 @@
 #include <oskan/data_flow/nodes/Node.h>
 
+#include <oskan/data_flow/ListGrowth.h>
 #include <oskan/data_flow/connectors/InputConnector.h>
 #include <oskan/data_flow/connectors/OutputConnector.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
@@ -364,11 +365,13 @@ bool Node::hasDirtyParameters()
     return anyDirty;
 }
 
-InputConnector* Node::convertToConnector(ParameterBase* parameter)
+InputConnector* Node::convertToConnector(ParameterBase* pParameter)
 {
+    // A lookup by a name that no parameter has gives null.
+    OSKAN_ENFORCE(pParameter != NULL);
     // Room first, so that appending cannot fail once the connector exists.
-    aInputs_.reserve(aInputs_.size() + 1);
-    InputConnector* connector = parameter->createInputConnector(this);
+    reserveForAppend(aInputs_, 1);
+    InputConnector* connector = pParameter->createInputConnector(this);
     addInput(connector);
     return connector;
 }

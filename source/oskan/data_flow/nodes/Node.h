@@ -198,8 +198,9 @@ public:
     /// Has the parameter create an input connector for this node (ParameterBase::createInputConnector)
     /// and appends it to the inputs; returns it. The node does not own it: its owner, name and
     /// type are the parameter class's (the kit's ValueParameter owns its connectors and names them
-    /// after itself). Like every input, it must be linked before a walk reaches the node.
-    InputConnector* convertToConnector(ParameterBase* parameter);
+    /// after itself). Like every input, it must be linked before a walk reaches the node. A null
+    /// parameter throws InternalException "Enforce pParameter != NULL" and changes nothing.
+    InputConnector* convertToConnector(ParameterBase* pParameter);
 
 protected:
     /// Appends an input connector, which the node does not own.
