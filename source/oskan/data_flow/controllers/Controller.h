@@ -112,7 +112,9 @@ public:
     virtual bool registerProcessingCompletedCallback(CompletedCallback callback, void* data);
     /// Stops the controller and flushes every listed node. Refused (false, nothing flushed) when
     /// stop() left the status other than eStopped, and while a walk of this controller is in
-    /// progress on another thread (a frame, or a synchronous run). Does not reset a cancelled group.
+    /// progress on another thread (a frame, or a synchronous run). The stop comes first, also when
+    /// the flush is refused: such a walk then follows no further inputs and ends early, without a
+    /// failure stored. Does not reset a cancelled group.
     virtual bool flushGraph();
     /// While the status is eRunning, polls: each round ends polling if the group is cancelled,
     /// returns false if the summed intervals exceed `timeout`, calls sleep(interval) and ends
