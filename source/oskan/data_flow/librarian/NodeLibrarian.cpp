@@ -5,6 +5,7 @@
 #include <oskan/data_flow/librarian/NodeMetaData.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/ParameterException.h>
 
@@ -58,8 +59,8 @@ void NodeLibrarian::add(NodeFactory* pNodeFactory, NodeMetaData* pMetaData)
     OSKAN_CHECK_TEXT(pNodeFactory != nullptr, "Enforce pNodeFactory != NULL");
     OSKAN_CHECK_TEXT(pMetaData != nullptr, "Enforce pMetaData != NULL");
     // Room in the list first, so that the append below cannot fail after the map took the entry.
-    aMetaData_.reserve(aMetaData_.size() + 1);
-    if (!factoryMap_.emplace(pMetaData, pNodeFactory).second)
+    OSKAN_ALLOCATING(aMetaData_.reserve(aMetaData_.size() + 1));
+    if (!OSKAN_ALLOCATING(factoryMap_.emplace(pMetaData, pNodeFactory)).second)
     {
         OSKAN_DELETE(pNodeFactory);
         OSKAN_DELETE(pMetaData);

@@ -1,5 +1,6 @@
 #include <oskan/data_flow/parameters/ParameterSet.h>
 
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 
 #include <functional>
@@ -88,7 +89,7 @@ ParameterSet::iterator ParameterSet::insert(const const_iterator&, boost::shared
 {
     // Every element must hold a parameter: lookups and copies use each one unchecked.
     OSKAN_CHECK(parameter);
-    return aParameters_.insert(aParameters_.end(), std::move(parameter));
+    return OSKAN_ALLOCATING(aParameters_.insert(aParameters_.end(), std::move(parameter)));
 }
 
 void ParameterSet::insert(const const_iterator& first, const const_iterator& last)
@@ -114,7 +115,7 @@ void ParameterSet::appendDuplicates(const_iterator first, const_iterator last)
     // Growing the list moves its elements, so a range of this very set is read by position.
     const bool fromThisSet = holds(&*first);
     const std::size_t offset = fromThisSet ? static_cast<std::size_t>(&*first - aParameters_.data()) : 0;
-    aParameters_.reserve(aParameters_.size() + count);
+    OSKAN_ALLOCATING(aParameters_.reserve(aParameters_.size() + count));
     for (std::size_t i = 0; i < count; ++i, ++first)
     {
         const Pointer& source = fromThisSet ? aParameters_[offset + i] : *first;
