@@ -21,7 +21,12 @@ public:
         eForeignException = 6
     };
 
+    // what() is the condition's text.
     explicit CPURuntimeException(ExceptionCondition condition, const char* file = "", int line = 0);
+    // what() is the condition's text, ": " and `detail` (for instance the what() of a foreign
+    // exception); the condition's text alone when `detail` is null or the combined text cannot be
+    // built (out of memory).
+    CPURuntimeException(ExceptionCondition condition, const char* file, int line, const char* detail);
     ~CPURuntimeException() override;
 
     ExceptionBase* clone() const override;
