@@ -9,6 +9,7 @@
 #include <oskan/data_flow/nodes/Node.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/OskanDeleter.h>
 
@@ -37,9 +38,9 @@ Controller::Controller()
 }
 
 Controller::Controller(const Controller& other)
-    : m_nodes(other.m_nodes),
+    : m_nodes(OSKAN_ALLOCATING(other.m_nodes)),
       m_sink_node(other.m_sink_node),
-      m_processing_callbacks(other.m_processing_callbacks),
+      m_processing_callbacks(OSKAN_ALLOCATING(other.m_processing_callbacks)),
       m_completed_callback(other.m_completed_callback),
       m_completed_callback_data(other.m_completed_callback_data),
       m_status(other.controllerStatus()),
@@ -53,9 +54,9 @@ Controller::Controller(const Controller& other)
 
 Controller& Controller::operator=(const Controller& other)
 {
-    m_nodes = other.m_nodes;
+    OSKAN_ALLOCATING(m_nodes = other.m_nodes);
     m_sink_node = other.m_sink_node;
-    m_processing_callbacks = other.m_processing_callbacks;
+    OSKAN_ALLOCATING(m_processing_callbacks = other.m_processing_callbacks);
     m_completed_callback = other.m_completed_callback;
     m_completed_callback_data = other.m_completed_callback_data;
     setStatus(other.controllerStatus());
@@ -76,7 +77,7 @@ bool Controller::addNode(Node* node)
 {
     if (controllerStatus() != eStopped)
         return false;
-    m_nodes.push_back(node);
+    OSKAN_ALLOCATING(m_nodes.push_back(node));
     node->setController(*this);
     return true;
 }
@@ -111,7 +112,7 @@ Controller::NodeList Controller::findUnconnectedNodes()
                               std::any_of(node->aInputs_.begin(), node->aInputs_.end(),
                                           [](const InputConnector* input) { return input->connectedOutput() == nullptr; });
         if (unlinked)
-            unconnected.push_back(node);
+            OSKAN_ALLOCATING(unconnected.push_back(node));
     }
     return unconnected;
 }
@@ -152,7 +153,7 @@ bool Controller::registerProcessingCallback(ProcessingCallback callback)
 {
     if (controllerStatus() != eStopped)
         return false;
-    return m_processing_callbacks.insert(callback).second;
+    return OSKAN_ALLOCATING(m_processing_callbacks.insert(callback)).second;
 }
 
 bool Controller::removeProcessingCallback(ProcessingCallback callback)
@@ -212,7 +213,7 @@ void Controller::saveException(ExceptionBase* exception)
         if (exception == nullptr)
             m_exception.reset();
         else
-            m_exception.reset(exception, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>());
+            OSKAN_ALLOCATING(m_exception.reset(exception, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>()));
     }
     if (exception != nullptr)
         setStatus(eStopped);
@@ -392,7 +393,7 @@ void Controller::processReadyNode(Node* node)
 void Controller::pushStep(WalkStack::Steps& steps, Node* node)
 {
     const void* const walk = &steps;
-    steps.push_back(WalkStack::Step{node, 0, false});
+    OSKAN_ALLOCATING(steps.push_back(WalkStack::Step{node, 0, false}));
     const void* mark = nullptr;
     if (node->pWalkMark_.compare_exchange_strong(mark, walk, std::memory_order_relaxed))
     {
