@@ -208,14 +208,21 @@ void Controller::cancelProcess()
 
 void Controller::saveException(ExceptionBase* exception)
 {
+    // Should the count record fail, the pointer's constructor releases the exception and the
+    // store stays as it was.
+    boost::shared_ptr<ExceptionBase> owner;
+    if (exception != nullptr)
+        OSKAN_ALLOCATING(owner.reset(exception, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>()));
+    storeException(owner);
+}
+
+void Controller::storeException(const boost::shared_ptr<ExceptionBase>& exception) noexcept
+{
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (exception == nullptr)
-            m_exception.reset();
-        else
-            OSKAN_ALLOCATING(m_exception.reset(exception, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>()));
+        m_exception = exception;
     }
-    if (exception != nullptr)
+    if (exception)
         setStatus(eStopped);
 }
 
@@ -474,7 +481,8 @@ void Controller::processFrameFunction()
     }
     catch (...)
     {
-        saveException(copyOfCurrentException());
+        // Never fails: when memory runs out for the copy, a preallocated failure is stored.
+        storeException(storableCopyOfCurrentException());
     }
     notifyOfCompletion();
 }

@@ -17,7 +17,8 @@ void processSliceHelper::operator()(const tbb::blocked_range<std::size_t>& piece
     {
         Controller* controller = m_node->controller();
         controller->cancelProcess();
-        controller->saveException(copyOfCurrentException());
+        // Never fails: when memory runs out for the copy, a preallocated failure is stored.
+        controller->storeException(storableCopyOfCurrentException());
     }
 }
 

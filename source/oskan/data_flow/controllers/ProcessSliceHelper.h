@@ -10,7 +10,8 @@ namespace DataFlow {
 class Node;
 
 // Body of a controller's parallel loop over a node's range. A failing slice cancels the node's
-// controller and stores a copy of the failure there; nothing leaves the body.
+// controller and stores a copy of the failure there (a preallocated out-of-memory failure when
+// the copy cannot be made); nothing leaves the body.
 class processSliceHelper
 {
 public:
