@@ -458,17 +458,28 @@ void Controller::processAsync()
     tbb::task_group* root = m_impl->root();
     OSKAN_ENFORCE(root != NULL);
     saveException(nullptr);
+    const teControllerStatus statusBefore = controllerStatus();
     setStatus(eRunning);
-    m_impl->execute([this, root] {
-        tbb::task_handle new_task = root->defer(ProcessFrameTask(*this));
-        OSKAN_CHECK_TEXT(new_task != nullptr, "Enforce new_task != NULL");
-        // A spawned frame may stay in this thread's queue once it leaves the arena, until some
-        // thread waits; an enqueued one always reaches the worker.
-        if (internal::ControllerImpl::schedulerHasWorker())
-            tbb::this_task_arena::enqueue(std::move(new_task));
-        else
-            root->run(std::move(new_task));
-    });
+    try
+    {
+        m_impl->execute([this, root] {
+            tbb::task_handle new_task = root->defer(ProcessFrameTask(*this));
+            OSKAN_CHECK_TEXT(new_task != nullptr, "Enforce new_task != NULL");
+            // A spawned frame may stay in this thread's queue once it leaves the arena, until
+            // some thread waits; an enqueued one always reaches the worker.
+            if (internal::ControllerImpl::schedulerHasWorker())
+                tbb::this_task_arena::enqueue(std::move(new_task));
+            else
+                root->run(std::move(new_task));
+        });
+    }
+    catch (...)
+    {
+        // No frame started (out of memory in the scheduler or in oneTBB): a controller left
+        // running without a frame would refuse every edit and never finish a wait.
+        setStatus(statusBefore);
+        throw;
+    }
 }
 
 void Controller::processFrameFunction()

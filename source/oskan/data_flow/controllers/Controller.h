@@ -65,6 +65,8 @@ public:
     // The listed nodes that have an output or an input without a link, in list order.
     virtual NodeList findUnconnectedNodes();
     virtual void process();
+    // Starts a frame. When starting it fails (std::bad_alloc from the scheduler or oneTBB, or
+    // "Enforce new_task != NULL"), the exception passes on and the status is as it was before.
     virtual void processAsync();
     virtual void cancelProcess();
     virtual void notifyOfCompletion();
