@@ -54,9 +54,13 @@ Controller::Controller(const Controller& other)
 
 Controller& Controller::operator=(const Controller& other)
 {
-    OSKAN_ALLOCATING(m_nodes = other.m_nodes);
+    // Both containers are copied before anything changes, so that running out of memory leaves
+    // this controller as it was.
+    NodeList nodes(OSKAN_ALLOCATING(other.m_nodes));
+    CallbackSet callbacks(OSKAN_ALLOCATING(other.m_processing_callbacks));
+    m_nodes.swap(nodes);
     m_sink_node = other.m_sink_node;
-    OSKAN_ALLOCATING(m_processing_callbacks = other.m_processing_callbacks);
+    m_processing_callbacks.swap(callbacks);
     m_completed_callback = other.m_completed_callback;
     m_completed_callback_data = other.m_completed_callback_data;
     setStatus(other.controllerStatus());
