@@ -10,6 +10,7 @@
 #include <oskan/core/ParameterException.h>
 
 #include <limits>
+#include <new>
 
 namespace Oskan {
 namespace DataFlow {
@@ -72,7 +73,19 @@ void NodeLibrarian::add(NodeFactory* pNodeFactory, NodeMetaData* pMetaData)
 void NodeLibrarian::add(CreateFunction pCreateFunction, NodeMetaData* pMetaData)
 {
     OSKAN_CHECK_TEXT(pCreateFunction != nullptr, "Enforce pCreateFunction != NULL");
-    add(OSKAN_NEW CreateNodeFunctionNodeFactory(pCreateFunction), pMetaData);
+    NodeFactory* factory = OSKAN_NEW CreateNodeFunctionNodeFactory(pCreateFunction);
+    try
+    {
+        add(factory, pMetaData);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Out of memory before anything was registered: the factory made here is released; the
+        // record stays the caller's, as with the other form. (A refused duplicate has deleted
+        // both already.)
+        OSKAN_DELETE(factory);
+        throw;
+    }
 }
 
 NodeLibrarian::const_iterator NodeLibrarian::begin()

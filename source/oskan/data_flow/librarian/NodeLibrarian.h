@@ -37,7 +37,9 @@ public:
     NodeLibrarian& operator=(const NodeLibrarian&) = delete;
 
     // Registers a node type. A record equivalent to a registered one is a duplicate: the new
-    // factory and record are deleted and a ParameterException is thrown.
+    // factory and record are deleted and a ParameterException is thrown. When memory runs out,
+    // nothing is registered, std::bad_alloc passes on and the factory and record stay the
+    // caller's (the second form releases the factory it made).
     void add(NodeFactory* pNodeFactory, NodeMetaData* pMetaData);
     void add(CreateFunction pCreateFunction, NodeMetaData* pMetaData);
 
