@@ -1,9 +1,14 @@
+#include "support/Sanitizers.h"
+
 #include <oskan/core/Core.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,8 +34,13 @@ const char* const kStopMessage = "is not a live block of the core allocation";
 class ReleaseGuardDeathTest : public ::testing::Test
 {
 protected:
-    // The child is started afresh, so that no thread of this process is in the way of fork.
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override
+    {
+        if (OskanTest::kThreadSanitizer)
+            GTEST_SKIP() << OskanTest::kReleaseGuardUnderThreadSanitizer;
+        // The child is started afresh, so that no thread of this process is in the way of fork.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
 };
 
 TEST_F(ReleaseGuardDeathTest, ABlockFromPlainNewStopsTheProcessAtTheRelease)
@@ -53,6 +63,21 @@ TEST_F(ReleaseGuardDeathTest, ABlockFromPlainNewStopsTheProcessAtTheRelease)
             releaseAt(block, "host.cpp", 43);
         },
         std::string("the release at host.cpp:43 .*") + kStopMessage);
+}
+
+TEST_F(ReleaseGuardDeathTest, APointerAfterAnUnmappedPageStillGetsTheMessage)
+{
+    // Another allocator's block may start a page whose predecessor is not mapped; the guard must
+    // not fault reading the header there.
+    EXPECT_DEATH(
+        {
+            const long page = sysconf(_SC_PAGESIZE);
+            char* pages = static_cast<char*>(
+                mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+            munmap(pages, page);
+            releaseAt(pages + page, "paged.cpp", 9);
+        },
+        std::string("the release at paged.cpp:9 .*") + kStopMessage);
 }
 
 TEST_F(ReleaseGuardDeathTest, APointerIntoABlockStopsTheProcess)

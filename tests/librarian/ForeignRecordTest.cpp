@@ -1,4 +1,5 @@
 #include "librarian/LibrarianTestTypes.h"
+#include "support/Sanitizers.h"
 
 #include <oskan/data_flow/DataFlow.h>
 
@@ -18,6 +19,8 @@ Node* makeNothing(NodeTargetType)
 // stops the process and names the librarian's line, before the heap or the live count is harmed.
 TEST(ForeignRecordDeathTest, APlainNewRecordStopsTheProcessWhereTheLibrarianReleasesIt)
 {
+    if (kThreadSanitizer)
+        GTEST_SKIP() << kReleaseGuardUnderThreadSanitizer;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <new>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define OSKAN_CORE_ASAN 1
 #elif defined(__has_feature)
@@ -52,14 +55,31 @@ std::uintptr_t liveStampOf(const BlockHeader* header)
     std::abort();
 }
 
+// True when the memory of `header` can be read. It lies on the page of the block unless the block
+// starts within the first bytes of a page; then it is on the page before, which another allocator
+// (the host's, a sanitizer's) need not have mapped. Pages are at least 4 KiB and aligned to their
+// size, so the cheap test is exact for every page size.
+bool isMapped(const BlockHeader* header, const void* block)
+{
+    constexpr std::uintptr_t kSmallestPage = 4096;
+    if (reinterpret_cast<std::uintptr_t>(block) % kSmallestPage >= sizeof(BlockHeader))
+        return true;
+    static const std::uintptr_t pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(header) & ~(pageSize - 1);
+    unsigned char resident = 0;
+    return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
+}
+
 // The header of a block handed out by the core allocation, or null when `block` cannot be one:
-// misaligned, or (under AddressSanitizer, which would otherwise stop at the read) lying in memory
-// that is freed or outside any allocation.
+// misaligned, with no readable memory before it, or (under AddressSanitizer, which would
+// otherwise stop at the read) lying in memory that is freed or outside any allocation.
 BlockHeader* headerOf(void* block)
 {
     if (reinterpret_cast<std::uintptr_t>(block) % alignof(BlockHeader) != 0)
         return nullptr;
     BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    if (!isMapped(header, block))
+        return nullptr;
 #ifdef OSKAN_CORE_ASAN
     if (__asan_region_is_poisoned(header, sizeof(BlockHeader)) != nullptr)
         return nullptr;
