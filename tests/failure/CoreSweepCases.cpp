@@ -29,7 +29,8 @@ void expectClone(Attempt& attempt, const ExceptionBase& original)
         return;
     }
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(typeid(*copy), typeid(original));
+    const ExceptionBase& made = *copy;
+    EXPECT_EQ(typeid(made), typeid(original));
     EXPECT_STREQ(copy->what(), original.what());
 }
 
