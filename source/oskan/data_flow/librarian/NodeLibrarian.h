@@ -42,7 +42,9 @@ public:
     // factory and record are deleted and a ParameterException "!bDuplicate" is thrown, except
     // for one that is itself registered already (the same object passed again), which stays.
     // One factory may be registered for several types; it is deleted once. A null argument
-    // throws InternalException before anything is allocated or deleted.
+    // throws InternalException before anything is allocated or deleted. When memory runs out,
+    // nothing is registered, std::bad_alloc passes on and the factory and record stay the
+    // caller's (the second form releases the factory it made).
     void add(NodeFactory* pNodeFactory, NodeMetaData* pMetaData);
     void add(CreateFunction pCreateFunction, NodeMetaData* pMetaData);
 
