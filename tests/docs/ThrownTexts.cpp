@@ -74,7 +74,9 @@ std::vector<std::string> literalsIn(const std::string& text)
 
 void addTextsOf(const std::string& code, std::set<std::string>& texts)
 {
-    static const std::regex call(R"(\b(OSKAN_CHECK|OSKAN_ENFORCE|OSKAN_RANGE_CHECK|OSKAN_CHECK_TEXT|\w*Exception)\s*\()");
+    // A check, or an exception made by a constructor call or by a variable's declaration.
+    static const std::regex call(
+        R"(\b(OSKAN_CHECK|OSKAN_ENFORCE|OSKAN_RANGE_CHECK|OSKAN_CHECK_TEXT|\w*Exception(?:\s+\w+)?)\s*\()");
     for (auto match = std::sregex_iterator(code.begin(), code.end(), call); match != std::sregex_iterator(); ++match)
     {
         const std::string name = (*match)[1].str();

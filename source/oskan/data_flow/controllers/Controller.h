@@ -94,7 +94,8 @@ public:
     virtual void process();
     /// Starts a frame and returns at once: clears the stored exception, sets eRunning and hands
     /// the frame to the shared scheduler, where a worker (or a thread in wait()) runs
-    /// processFrameFunction(). wait() must follow.
+    /// processFrameFunction(). wait() must follow. When starting it fails (std::bad_alloc from
+    /// the scheduler or oneTBB), the exception passes on and the status is as it was before.
     virtual void processAsync();
     /// Cancels the group, from any thread: the walks follow no further inputs, loops start no
     /// further slices, frames that have not started never run; the node at work finishes. Sets
@@ -165,6 +166,8 @@ public:
     teControllerStatus controllerStatus() const;
     /// Takes ownership of an exception made with the core allocation and stops the controller;
     /// null empties the store (and leaves the status alone). It does not reset a cancelled group.
+    /// When memory runs out for the store's bookkeeping, the exception is released, the store and
+    /// the status stay as they were and std::bad_alloc passes on.
     void saveException(ExceptionBase* exception);
     /// The stored exception, or an empty pointer; any thread may ask.
     boost::shared_ptr<ExceptionBase> getException() const;
@@ -215,6 +218,12 @@ protected:
     static std::size_t s_minimum_grain_size;
 
 private:
+    friend class processSliceHelper;
+
+    // Stores an exception already held by a shared pointer (empty empties the store) and, for
+    // an exception, stops the controller. Allocates nothing, so a failing frame or slice can
+    // always leave its failure.
+    void storeException(const boost::shared_ptr<ExceptionBase>& exception) noexcept;
     Node* checkedSink() const;
     void setStatus(teControllerStatus status);
     void walk(Node* start, WalkStack::Steps& steps);

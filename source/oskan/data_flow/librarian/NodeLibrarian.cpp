@@ -6,12 +6,14 @@
 #include <oskan/data_flow/librarian/NodeMetaData.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/OskanDeleter.h>
 #include <oskan/core/ParameterException.h>
 
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace Oskan {
 namespace DataFlow {
@@ -128,11 +130,11 @@ bool NodeLibrarian::insert(NodeFactory* pNodeFactory, NodeMetaData* pMetaData)
     if (position != factoryMap_.end() && !factoryMap_.key_comp()(pMetaData, position->first))
         return false;
     // Everything that allocates comes before the first change that stays.
-    reserveForAppend(aMetaData_, 1);
-    const FactoryUses::iterator use = factoryUses_.try_emplace(pNodeFactory, 0).first;
+    OSKAN_ALLOCATING(reserveForAppend(aMetaData_, 1));
+    const FactoryUses::iterator use = OSKAN_ALLOCATING(factoryUses_.try_emplace(pNodeFactory, 0)).first;
     try
     {
-        factoryMap_.emplace_hint(position, pMetaData, pNodeFactory);
+        OSKAN_ALLOCATING(factoryMap_.emplace_hint(position, pMetaData, pNodeFactory));
     }
     catch (...)
     {

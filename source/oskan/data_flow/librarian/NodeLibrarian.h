@@ -50,7 +50,9 @@ public:
     /// except for one that is itself registered already (the same object passed again), which
     /// stays. One factory may be registered for several types; it is deleted once. A null
     /// argument throws InternalException "Enforce pNodeFactory != NULL" or "Enforce pMetaData !=
-    /// NULL" before anything is allocated or deleted.
+    /// NULL" before anything is allocated or deleted. When memory runs out, nothing is
+    /// registered, std::bad_alloc passes on and the factory and record stay the caller's (the
+    /// second form releases the factory it made).
     void add(NodeFactory* pNodeFactory, NodeMetaData* pMetaData);
     /// Registers a node type made by a create function, through a CreateNodeFunctionNodeFactory;
     /// as the other add. A null function throws InternalException "Enforce pCreateFunction != NULL".

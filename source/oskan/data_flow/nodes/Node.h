@@ -224,6 +224,9 @@ private:
     static void terminateNodeMaps();
     static void debugAddNode(const Node* pNode, const String& name);
     static void debugRemoveNode(const Node* pNode);
+    // How many nodes named `name` the registry has numbered (the next one's index); a name not
+    // seen before gets an entry of 0.
+    static int& nameCounter(const String& name);
     static int index(const Node* pNode);
     // The registry entry of `pNode`; throws when the registry or the entry is missing.
     static IndexMap::iterator registryEntry(const Node* pNode);

@@ -2,6 +2,7 @@
 
 #include <oskan/data_flow/ListGrowth.h>
 
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 
 #include <functional>
@@ -90,7 +91,7 @@ ParameterSet::iterator ParameterSet::insert(const const_iterator&, boost::shared
 {
     // Every element must hold a parameter: lookups and copies use each one unchecked.
     OSKAN_CHECK(parameter);
-    return aParameters_.insert(aParameters_.end(), std::move(parameter));
+    return OSKAN_ALLOCATING(aParameters_.insert(aParameters_.end(), std::move(parameter)));
 }
 
 void ParameterSet::insert(const const_iterator& first, const const_iterator& last)
@@ -118,12 +119,12 @@ void ParameterSet::appendDuplicates(const_iterator first, const_iterator last)
         // range of this very set is turned into positions before anything is appended.
         const std::size_t begin = static_cast<std::size_t>(first - aParameters_.cbegin());
         const std::size_t end = static_cast<std::size_t>(last - aParameters_.cbegin());
-        reserveForAppend(aParameters_, end - begin);
+        OSKAN_ALLOCATING(reserveForAppend(aParameters_, end - begin));
         for (std::size_t i = begin; i < end; ++i)
             aParameters_.push_back(aParameters_[i]->duplicate());
         return;
     }
-    reserveForAppend(aParameters_, static_cast<std::size_t>(std::distance(first, last)));
+    OSKAN_ALLOCATING(reserveForAppend(aParameters_, static_cast<std::size_t>(std::distance(first, last))));
     for (; first != last; ++first)
         aParameters_.push_back((*first)->duplicate());
 }
