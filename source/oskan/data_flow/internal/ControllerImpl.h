@@ -112,8 +112,8 @@ public:
     /// Creates the shared scheduler with min(count, 2) threads unless one exists. Always true.
     static bool initializeScheduler(std::size_t count);
     /// Destroys the shared scheduler, which releases its block of the core allocation (so that
-    /// Oskan::Core::liveAllocations() can reach 0 after a clean shutdown); does nothing when there
-    /// is none. Only while no controller is being built and nothing runs. A controller used
+    /// after a clean shutdown Oskan::Core::liveAllocations() is back to what it was before the
+    /// first controller); does nothing when there is none. Only while no controller is being built and nothing runs. A controller used
     /// afterwards creates it again.
     static void terminateScheduler();
     /// Thread count of the shared scheduler, 0 when there is none: the real count, where
