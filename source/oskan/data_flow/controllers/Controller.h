@@ -233,6 +233,7 @@ private:
     static void pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings);
     static void popStep(WalkStack::Steps& steps);
     static void clearWalkMarks(WalkStack::Steps& steps);
+    bool refusesLoopOfARunLeftCancelled();
     teControllerStatus statusOfACopyOf(const Controller& other) const;
     void takeStatusOf(const Controller& other);
     bool pollWhileRunning(double timeout, double interval);
