@@ -72,12 +72,19 @@ std::vector<std::string> literalsIn(const std::string& text)
     return literals;
 }
 
-void addTextsOf(const std::string& code, std::set<std::string>& texts)
+// The literals of `text` joined, as the compiler joins adjacent string literals.
+std::string joinedLiterals(const std::string& text)
 {
-    // A check, or an exception made by a constructor call or by a variable's declaration.
-    static const std::regex call(
-        R"(\b(OSKAN_CHECK|OSKAN_ENFORCE|OSKAN_RANGE_CHECK|OSKAN_CHECK_TEXT|\w*Exception(?:\s+\w+)?)\s*\()");
-    for (auto match = std::sregex_iterator(code.begin(), code.end(), call); match != std::sregex_iterator(); ++match)
+    std::string joined;
+    for (const std::string& literal : literalsIn(text))
+        joined += literal;
+    return joined;
+}
+
+void addCheckTexts(const std::string& code, std::set<std::string>& texts)
+{
+    static const std::regex check(R"(\b(OSKAN_CHECK|OSKAN_ENFORCE|OSKAN_RANGE_CHECK|OSKAN_CHECK_TEXT)\s*\()");
+    for (auto match = std::sregex_iterator(code.begin(), code.end(), check); match != std::sregex_iterator(); ++match)
     {
         const std::string name = (*match)[1].str();
         const std::string arguments = argumentsAt(code, match->position() + match->length() - 1);
@@ -87,11 +94,32 @@ void addTextsOf(const std::string& code, std::set<std::string>& texts)
             texts.insert("Enforce " + stringised(arguments));
         else if (name == "OSKAN_RANGE_CHECK")
             texts.insert("Range error: " + stringised(arguments));
-        else if (name == "OSKAN_CHECK_TEXT" && !literalsIn(arguments).empty())
+        else if (!literalsIn(arguments).empty())
             texts.insert(literalsIn(arguments).back());
-        else if (const std::size_t line = arguments.find("__LINE__"); line != std::string::npos)
-            for (const std::string& literal : literalsIn(arguments.substr(line)))
-                texts.insert(literal);
+    }
+}
+
+// The text that follows the source line in a call, as in `ParameterException(__FILE__, __LINE__,
+// "!bDuplicate")`: string literals, or a constant of the same file that holds them
+// (`storableForeignFailure(__FILE__, __LINE__, kLeftCancelled)`). Other expressions are texts made
+// at run time and are left out.
+void addTextsAfterSourceLines(const std::string& code, std::set<std::string>& texts)
+{
+    static const std::regex afterLine(R"re(__LINE__\s*,\s*((?:"(?:[^"\\]|\\.)*"\s*)+|\w+\s*[,)]))re");
+    for (auto match = std::sregex_iterator(code.begin(), code.end(), afterLine); match != std::sregex_iterator();
+         ++match)
+    {
+        const std::string argument = (*match)[1].str();
+        if (argument.front() == '"')
+        {
+            texts.insert(joinedLiterals(argument));
+            continue;
+        }
+        const std::string name = argument.substr(0, argument.find_first_of(" \t\n,)"));
+        const std::regex definition("\\b" + name + R"re(\s*=\s*((?:"(?:[^"\\]|\\.)*"\s*)+);)re");
+        std::smatch value;
+        if (std::regex_search(code, value, definition))
+            texts.insert(joinedLiterals(value[1].str()));
     }
 }
 
@@ -106,7 +134,8 @@ std::set<std::string> thrownTexts(const std::filesystem::path& root)
         if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
             continue;
         const std::string code = codeOf(entry.path());
-        addTextsOf(code, texts);
+        addCheckTexts(code, texts);
+        addTextsAfterSourceLines(code, texts);
         if (entry.path().filename() == "CPURuntimeException.cpp")
             for (const std::string& literal : literalsIn(code))
                 if (literal.rfind("CPU runtime exception", 0) == 0)

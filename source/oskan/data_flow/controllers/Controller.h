@@ -33,7 +33,9 @@ class ControllerImpl;
 /// Each controller has a cancellation group in which its frames and parallel loops run.
 /// cancelProcess() cancels it; it then stays cancelled, and no slice of this controller runs,
 /// until wait() (or resetIfCancelled) has flushed the graph and reset it: flushGraph() and
-/// saveException() do not reset it. docs/scheduler.md explains how frames and loops run.
+/// saveException() do not reset it. A synchronous run that begins while the group is still
+/// cancelled so stores a failure at its first loop, saying that wait() must come first.
+/// docs/scheduler.md explains how frames and loops run.
 class OSKAN_DATA_FLOW_EXPORT Controller
 {
 public:
@@ -181,7 +183,10 @@ public:
     /// them too. The grain, in indices, is getMinimumGrainSize() / unitsPerIndex, at least 1. A
     /// failing slice is not thrown: it cancels the group (no further slice starts) and stores a
     /// copy of its exception, which stops the controller. While the group is cancelled no slice
-    /// runs at all. A null node throws InternalException "Enforce node != NULL".
+    /// runs at all; in a synchronous run that began so (a failed slice or a cancellation that no
+    /// wait() has cleared, and none since), the loop stores, unless an exception is stored, a
+    /// CPURuntimeException of condition 6 saying that the controller was left cancelled and
+    /// wait() must come first. A null node throws InternalException "Enforce node != NULL".
     void processSlices(Node* node);
 
     // Process-wide settings.

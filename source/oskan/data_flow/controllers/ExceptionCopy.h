@@ -19,8 +19,8 @@ ExceptionBase* copyOfCurrentException();
 /// says that the exception could not be copied.
 boost::shared_ptr<ExceptionBase> storableCopyOfCurrentException() noexcept;
 
-// A CPURuntimeException of condition eForeignException raised at `file` and `line`, whose what()
-// goes on with ": " and `detail`, held as above; the same preallocated failure when memory runs out.
+/// A CPURuntimeException of condition eForeignException raised at `file` and `line`, whose what()
+/// goes on with ": " and `detail`, held as above; the same preallocated failure when memory runs out.
 boost::shared_ptr<ExceptionBase> storableForeignFailure(const char* file, int line, const char* detail) noexcept;
 
 } // namespace DataFlow
