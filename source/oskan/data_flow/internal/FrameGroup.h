@@ -2,6 +2,7 @@
 
 #include <oskan/data_flow/internal/ActivityCounter.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace Oskan {
@@ -52,9 +53,10 @@ private:
     Controller* m_controller;
     ActivityCounter m_attached;
     ActivityCounter m_walks;
-    // The frame queue's bookkeeping, guarded by its mutex: the frames not yet taken by a thread,
-    // and the group's place in the queue while that number is above 0.
-    std::int32_t m_queued;
+    // The frame queue's bookkeeping, changed under its mutex: the frames not yet taken by a
+    // thread (read without the mutex to skip an empty group), and the group's place in the queue
+    // while that number is above 0.
+    std::atomic<std::int32_t> m_queued;
     FrameGroup* m_previous;
     FrameGroup* m_next;
 };
