@@ -4,7 +4,7 @@
 #   demo       build and run the image-pipeline example on its embedded image (writes out/)
 #   bench      build in Release and run the benchmarks
 #   sanitize   build and run the tests under AddressSanitizer+UBSan, ThreadSanitizer and debug containers
-#   docs       build the HTML reference of the public headers (build/docs/html); fails on a warning
+#   docs       build the HTML reference of every header (build/docs/html); fails on a warning
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -119,13 +119,13 @@ cmd_bench() {
 }
 
 # Builds the HTML reference of the headers that docs/Doxyfile covers into build/docs/html with
-# Debian's doxygen. Any warning fails the command: a public class or member without a comment, a
-# comment that names a parameter the function does not have, a broken reference.
+# Debian's doxygen, as the test docs.reference_has_no_warnings does. Any warning fails the command:
+# a public class or member without a comment, a comment that names a parameter the function does
+# not have, a broken reference.
 cmd_docs() {
-  ensure_packages doxygen
-  rm -rf build/docs
-  doxygen docs/Doxyfile
-  echo "Reference written to build/docs/html/index.html"
+  ensure_packages cmake doxygen
+  cmake -DDOXYGEN="$(command -v doxygen)" -DSOURCE_DIR="$PWD" -DWORK_DIR="$PWD/build/docs" \
+    -P tests/docs/BuildReference.cmake
 }
 
 usage() {
