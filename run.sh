@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-BASE_PACKAGES=(cmake g++ make pkg-config libtbb-dev libboost-dev libgtest-dev libbenchmark-dev libpng-dev)
+BASE_PACKAGES=(cmake g++ make pkg-config libtbb-dev libboost-dev libgtest-dev libbenchmark-dev libpng-dev
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Installs the given Debian packages when some are missing: with apt-get when running as root,
@@ -49,7 +50,7 @@ cmd_test() {
 # to the program: ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.png, ./run.sh demo --help.
 # GraphViz's dot, when installed, also draws the graph as out/graph.png.
 cmd_demo() {
-  ensure_packages "${BASE_PACKAGES[@]}" libpng-dev
+  ensure_packages "${BASE_PACKAGES[@]}"
   cmake --preset default >/dev/null
   cmake --build --preset default --target image_pipeline --parallel "$JOBS"
   build/default/examples/image_pipeline/image_pipeline --output-dir out "$@"

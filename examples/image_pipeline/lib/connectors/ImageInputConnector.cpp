@@ -1,6 +1,5 @@
 #include "connectors/ImageInputConnector.h"
 
-#include "image/Image.h"
 #include "pipeline/PipelineError.h"
 
 #include <oskan/data_flow/connectors/OutputConnector.h>
@@ -15,32 +14,15 @@ ImageInputConnector::ImageInputConnector(const Oskan::DataFlow::String& name, Os
 
 const std::type_info& ImageInputConnector::dataType() const
 {
-    return typeid(Image);
+    return typeid(cv::Mat);
 }
 
-// [guide:input-connector-source]
-void ImageInputConnector::preProcess()
+const cv::Mat& ImageInputConnector::value() const
 {
     const Oskan::DataFlow::OutputConnector* producer = connectedOutput();
-    image_ = producer != nullptr ? static_cast<const Image*>(producer->data()) : nullptr;
-}
-
-void ImageInputConnector::postProcess()
-{
-    image_ = nullptr;
-}
-// [guide:end]
-
-void ImageInputConnector::flush()
-{
-    image_ = nullptr;
-}
-
-const Image& ImageInputConnector::image() const
-{
-    if (image_ == nullptr)
+    if (producer == nullptr || producer->data() == nullptr)
         throw PipelineError(std::string(node()->debugId().c_str()) + ": input '" + name().c_str() + "' has no image");
-    return *image_;
+    return *static_cast<const cv::Mat*>(producer->data());
 }
 
 } // namespace ImagePipeline

@@ -1,7 +1,5 @@
 #include "connectors/ImageOutputConnector.h"
 
-#include "image/Image.h"
-
 namespace ImagePipeline {
 
 ImageOutputConnector::ImageOutputConnector(const Oskan::DataFlow::String& name, Oskan::DataFlow::Node* node)
@@ -9,27 +7,24 @@ ImageOutputConnector::ImageOutputConnector(const Oskan::DataFlow::String& name, 
 {
 }
 
-// [guide:output-connector-source]
 const std::type_info& ImageOutputConnector::dataType() const
 {
-    return typeid(Image);
+    return typeid(cv::Mat);
 }
 
-void ImageOutputConnector::publish(const Image& image)
+const cv::Mat& ImageOutputConnector::publish(const cv::Mat& image)
 {
-    setDataPtr(&image);
-}
-
-const Image* ImageOutputConnector::image() const
-{
-    return static_cast<const Image*>(data());
+    published_ = image;
+    setDataPtr(&published_);
+    return published_;
 }
 
 void ImageOutputConnector::flush()
 {
-    if (!bound() && !keepsCache())
-        setDataPtr(nullptr);
+    if (bound() || keepsCache())
+        return;
+    setDataPtr(nullptr);
+    published_.release();
 }
-// [guide:end]
 
 } // namespace ImagePipeline

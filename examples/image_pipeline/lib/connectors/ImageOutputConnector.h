@@ -2,16 +2,15 @@
 
 #include <oskan/data_flow/connectors/OutputConnector.h>
 
+#include <opencv2/core/mat.hpp>
+
 #include <typeinfo>
 
 namespace ImagePipeline {
 
-class Image;
-
-// [guide:output-connector]
-// An output that hands an Image to the linked input. The producing node keeps the image; the
-// connector only points at it, and holding data is what tells the controller that the node
-// has done its work.
+// An output that hands a cv::Mat to the linked input. It keeps the matrix header it was given
+// (which shares the producer's pixels, as OpenCV's headers do), and holding one is what tells
+// the controller that the node has done its work.
 class ImageOutputConnector : public Oskan::DataFlow::OutputConnector
 {
 public:
@@ -19,14 +18,17 @@ public:
 
     const std::type_info& dataType() const override;
 
-    // Offers `image` to the consumer; it must stay alive until the output is flushed.
-    void publish(const Image& image);
-    const Image* image() const;
+    // Keeps `image` (a header sharing its pixels) and offers it to the consumer.
+    const cv::Mat& publish(const cv::Mat& image);
+    // The image offered, or null.
+    const cv::Mat* valueOrNull() const { return static_cast<const cv::Mat*>(data()); }
 
-    // Forgets the image, so that the next run recomputes it: unless it was bound from outside
-    // or the host asked the output to keep its cache.
+    // Lets go of the image, so that the next run recomputes it: unless it was bound from
+    // outside or the host asked the output to keep its cache.
     void flush() override;
+
+private:
+    cv::Mat published_;
 };
-// [guide:end]
 
 } // namespace ImagePipeline

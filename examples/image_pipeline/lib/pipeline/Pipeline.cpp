@@ -1,11 +1,12 @@
 #include "pipeline/Pipeline.h"
 
+#include "io/ImageFileError.h"
 #include "nodes/BlendNode.h"
+#include "nodes/EdgeNode.h"
 #include "nodes/GaussianBlurNode.h"
 #include "nodes/ImageNodeTypes.h"
+#include "nodes/ImageSinkNode.h"
 #include "nodes/ImageSourceNode.h"
-#include "nodes/PngSinkNode.h"
-#include "nodes/SobelNode.h"
 #include "nodes/ThresholdNode.h"
 #include "pipeline/PipelineError.h"
 #include "pipeline/UsageError.h"
@@ -69,10 +70,10 @@ Pipeline::Pipeline(Oskan::DataFlow::NodeLibrarian& librarian) : ownerThread_(std
 {
     source_ = create<ImageSourceNode>(librarian, ImageNodeTypes::kSource);
     blur_ = create<GaussianBlurNode>(librarian, ImageNodeTypes::kBlur);
-    edges_ = create<SobelNode>(librarian, ImageNodeTypes::kEdges);
+    edges_ = create<EdgeNode>(librarian, ImageNodeTypes::kEdges);
     threshold_ = create<ThresholdNode>(librarian, ImageNodeTypes::kThreshold);
     blend_ = create<BlendNode>(librarian, ImageNodeTypes::kBlend);
-    sink_ = create<PngSinkNode>(librarian, ImageNodeTypes::kPngSink);
+    sink_ = create<ImageSinkNode>(librarian, ImageNodeTypes::kSink);
     link();
 }
 
@@ -105,6 +106,7 @@ void Pipeline::link()
     connect(*blur_, "result", *blend_, "base");
     connect(*threshold_, "result", *blend_, "overlay");
     connect(*blend_, "result", *sink_, "image");
+    connect(*source_, "alpha", *sink_, "alpha");
     for (ImageNode* node : order_)
         controller_.addNode(node);
     controller_.setSinkNode(sink_);
@@ -221,7 +223,9 @@ bool Pipeline::onFrameCompleted(void* data)
 void Pipeline::flush()
 {
     controller_.flushGraph();
-    controller_.getImpl()->resetIfCancelled();
+    // After a cancellation or a failed slice the controller's group stays cancelled (and would
+    // run no slice) until a wait; on an idle controller wait flushes and resets it at once.
+    controller_.wait(0.0, 0.0);
 }
 
 void Pipeline::throwStoredFailure()
@@ -229,9 +233,10 @@ void Pipeline::throwStoredFailure()
     const boost::shared_ptr<Oskan::ExceptionBase> failure = controller_.getException();
     if (!failure)
         return;
-    const std::string message = failure->what();
     flush();
-    throw PipelineError(message);
+    if (const auto* fileError = dynamic_cast<const ImageFileError*>(failure.get()))
+        throw ImageFileError(*fileError);
+    throw PipelineError(failure->what());
 }
 
 double Pipeline::progress() const

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <algorithm>
+
+namespace ImagePipeline {
+
+// Rows `begin` to `end` of a whole-image OpenCV operation, computed from a band of the source:
+// the band reaches `halo` rows beyond them on either side (the rows the operation's kernel
+// reads), but never beyond the image, so that at the image's top and bottom the operation
+// applies its own border rule, as it does on the whole image. Rows the band computes within
+// `halo` of its own cut edges are wrong (the operation treats the cut as a border) and are
+// dropped, so the rows kept equal those of the whole-image call bit for bit.
+//
+// The band is handed to OpenCV as a matrix of its own over the source's rows, not as a region
+// of the source: given a region, cv::GaussianBlur on 8-bit images takes another code path than
+// on a whole image, which rounds differently.
+class RowBand
+{
+public:
+    // Source rows at most one band computes at once (more when the halo is large), so that an
+    // operation's temporary images stay small whatever part of the image a slice covers.
+    static constexpr int kRowsPerBand = 64;
+
+    RowBand(int imageRows, int halo, int begin, int end);
+
+    // The band's rows (halo included) of `image`, sharing its pixels.
+    cv::Mat of(const cv::Mat& image) const;
+    // Rows begin .. end of `image` alone, sharing its pixels: where an operation without a halo
+    // writes its result.
+    cv::Mat rowsOf(cv::Mat& image) const;
+    // Copies rows begin .. end of the band's result `band` into `result`.
+    void store(const cv::Mat& band, cv::Mat& result) const;
+
+    // Computes rows begin .. end of `result` as `operation(sources..., result)` does for the
+    // whole image, a band of at most kRowsPerBand rows at a time. `result` must have its size
+    // and type already; every source has the size of `result`.
+    template <class Operation, class... Sources>
+    static void compute(const Operation& operation, int halo, cv::Mat& result, int begin, int end,
+                        const Sources&... sources)
+    {
+        const int step = std::max(kRowsPerBand, 8 * halo);
+        for (int first = begin; first < end; first += step)
+        {
+            const RowBand band(result.rows, halo, first, std::min(end, first + step));
+            cv::Mat target = halo == 0 ? band.rowsOf(result) : cv::Mat();
+            const uchar* const inPlace = target.data;
+            operation(band.of(sources)..., target);
+            if (target.data != inPlace || inPlace == nullptr)
+                band.store(target, result);
+        }
+    }
+
+private:
+    int begin_;
+    int end_;
+    int first_;
+    int last_;
+};
+
+} // namespace ImagePipeline
