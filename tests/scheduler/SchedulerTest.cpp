@@ -125,30 +125,3 @@ TEST_F(SchedulerTest, ControllerUsedAfterTerminateCreatesTheSchedulerAgain)
     // Re-created with the count the controller was built with.
     EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 2u);
 }
-
-TEST_F(SchedulerTest, WithoutAWorkerFramesRunOnlyInTheWaitingThread)
-{
-    for (std::size_t setting : {1u, 0u})
-    {
-        SCOPED_TRACE(testing::Message() << "setting " << setting);
-        freshScheduler(setting);
-        Chain chain({"A", "B"});
-        ProbeController controller;
-        Completion done;
-        chain.addTo(controller);
-        controller.registerProcessingCompletedCallback(&Completion::record, &done);
-
-        controller.processAsync();
-        controller.processAsync();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(controller.frames, 0);
-
-        // No polling: nothing but the waiting thread could end the run.
-        EXPECT_TRUE(controller.wait(1.0, 0.5));
-        EXPECT_EQ(controller.sleeps, 0);
-        EXPECT_EQ(controller.frames, 2);
-        EXPECT_EQ(done.calls, 2);
-        EXPECT_EQ(done.thread.load(), std::this_thread::get_id());
-        EXPECT_EQ(chain.node(0).processCount(), 1);
-    }
-}

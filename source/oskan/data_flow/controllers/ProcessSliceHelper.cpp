@@ -15,9 +15,8 @@ void processSliceHelper::operator()(const tbb::blocked_range<std::size_t>& piece
     }
     catch (...)
     {
-        Controller* controller = m_node->controller();
-        controller->cancelProcess();
-        controller->saveException(copyOfCurrentException());
+        m_controller->cancelProcess();
+        m_controller->saveException(copyOfCurrentException());
     }
 }
 

@@ -58,7 +58,7 @@ Node::NameCounter* Node::pNameCounter_ = nullptr;
 
 Node::Node(const String& name)
     : name_(name), pController_(nullptr), uPriority_(0), eColor_(static_cast<teColor>(0)), iProcessing_(0),
-      iUpdateFlag_(0), pWalkMark_(nullptr)
+      iUpdateFlag_(0), pWalkMark_(nullptr), uCompletedProcessings_(0)
 {
     // Last, so that a failure leaves nothing registered and the members made are destroyed again.
     debugAddNode(this, name_);

@@ -167,6 +167,11 @@ private:
     // The walk that has this node on its current path, or null; lets a controller's walk tell a
     // cycle of links from a node reached twice along different paths.
     std::atomic<const void*> pWalkMark_;
+    // How often a controller completed processing this node. A walk that found the node idle and
+    // then waited for its lock processes it only if the count is unchanged, so that two walks
+    // never process one node twice in a row (the second would rewrite outputs that the first
+    // walk's consumers are reading).
+    std::atomic<std::uint32_t> uCompletedProcessings_;
 
     static IndexMap* pIndexMap_;
     static NameCounter* pNameCounter_;
