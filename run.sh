@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Project commands. Usage: ./run.sh <command> [args]
 #   test       install what is missing, build, run every test through ctest
-#   demo       build and run the image-pipeline example on its embedded image (writes out/)
+#   demo       build and run the image-pipeline example on its built-in image or a file (writes out/)
 #   bench      build in Release and run the benchmarks
 #   sanitize   build and run the tests under AddressSanitizer+UBSan and ThreadSanitizer
 set -euo pipefail
@@ -46,8 +46,9 @@ cmd_test() {
 }
 
 # Builds the image-pipeline example in the default preset's build folder and runs it on its
-# built-in image (or on the input file given), writing its images and graph into out/. Arguments go
-# to the program: ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.png, ./run.sh demo --help.
+# built-in image (or on the input file given: PNG, JPEG, TIFF, BMP, WebP, PBM, PGM, PPM), writing its
+# images, in the input's format, and its graph into out/. Arguments go to the program:
+# ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.jpg, ./run.sh demo --help.
 # GraphViz's dot, when installed, also draws the graph as out/graph.png.
 cmd_demo() {
   ensure_packages "${BASE_PACKAGES[@]}"

@@ -129,7 +129,7 @@ public:
         if (mode == RunMode::kAsynchronous)
         {
             controller_.processAsync();
-            ASSERT_TRUE(controller_.wait(60.0, 0.0));
+            ASSERT_TRUE(controller_.wait(60.0, 0.001));
         }
         else
             controller_.process();

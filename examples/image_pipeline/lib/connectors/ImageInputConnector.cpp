@@ -17,6 +17,7 @@ const std::type_info& ImageInputConnector::dataType() const
     return typeid(cv::Mat);
 }
 
+// [guide:input-connector-source]
 const cv::Mat& ImageInputConnector::value() const
 {
     const Oskan::DataFlow::OutputConnector* producer = connectedOutput();
@@ -24,5 +25,6 @@ const cv::Mat& ImageInputConnector::value() const
         throw PipelineError(std::string(node()->debugId().c_str()) + ": input '" + name().c_str() + "' has no image");
     return *static_cast<const cv::Mat*>(producer->data());
 }
+// [guide:end]
 
 } // namespace ImagePipeline

@@ -8,6 +8,7 @@
 
 namespace ImagePipeline {
 
+// [guide:input-connector]
 // An input that reads the cv::Mat of the output it is linked to. The image belongs to the
 // producer's output; the input only looks at it, while the node works.
 class ImageInputConnector : public Oskan::DataFlow::InputConnector
@@ -23,5 +24,6 @@ public:
     // The producer's image; throws PipelineError when there is none.
     const cv::Mat& value() const;
 };
+// [guide:end]
 
 } // namespace ImagePipeline

@@ -12,6 +12,7 @@ const std::type_info& ImageOutputConnector::dataType() const
     return typeid(cv::Mat);
 }
 
+// [guide:output-connector-source]
 const cv::Mat& ImageOutputConnector::publish(const cv::Mat& image)
 {
     published_ = image;
@@ -26,5 +27,6 @@ void ImageOutputConnector::flush()
     setDataPtr(nullptr);
     published_.release();
 }
+// [guide:end]
 
 } // namespace ImagePipeline

@@ -8,6 +8,7 @@
 
 namespace ImagePipeline {
 
+// [guide:output-connector]
 // An output that hands a cv::Mat to the linked input. It keeps the matrix header it was given
 // (which shares the producer's pixels, as OpenCV's headers do), and holding one is what tells
 // the controller that the node has done its work.
@@ -30,5 +31,6 @@ public:
 private:
     cv::Mat published_;
 };
+// [guide:end]
 
 } // namespace ImagePipeline

@@ -13,6 +13,7 @@ GaussianBlurKernel::GaussianBlurKernel(double sigma)
 {
 }
 
+// [guide:blur-kernel]
 void GaussianBlurKernel::operator()(const cv::Mat& source, cv::Mat& result) const
 {
     cv::GaussianBlur(source, result, cv::Size(size_, size_), sigma_, sigma_, cv::BORDER_DEFAULT);
@@ -22,5 +23,6 @@ void GaussianBlurKernel::rows(const cv::Mat& source, cv::Mat& result, int begin,
 {
     RowBand::compute(*this, halo(), result, begin, end, source);
 }
+// [guide:end]
 
 } // namespace ImagePipeline

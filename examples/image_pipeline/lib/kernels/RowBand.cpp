@@ -6,12 +6,14 @@ namespace ImagePipeline {
 
 namespace {
 
+// [guide:band-matrix]
 // A matrix of its own over rows first .. last of `image`; unlike image.rowRange it is no region
 // of `image`, so OpenCV does not look at the rows around it.
 cv::Mat rowsAsMatrix(const cv::Mat& image, int first, int last)
 {
     return cv::Mat(last - first, image.cols, image.type(), const_cast<uchar*>(image.ptr(first)), image.step);
 }
+// [guide:end]
 
 } // namespace
 

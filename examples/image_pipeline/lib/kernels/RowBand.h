@@ -36,6 +36,7 @@ public:
     // Computes rows begin .. end of `result` as `operation(sources..., result)` does for the
     // whole image, a band of at most kRowsPerBand rows at a time. `result` must have its size
     // and type already; every source has the size of `result`.
+// [guide:band-compute]
     template <class Operation, class... Sources>
     static void compute(const Operation& operation, int halo, cv::Mat& result, int begin, int end,
                         const Sources&... sources)
@@ -51,6 +52,7 @@ public:
                 band.store(target, result);
         }
     }
+// [guide:end]
 
 private:
     int begin_;

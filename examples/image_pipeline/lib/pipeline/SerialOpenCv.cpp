@@ -4,6 +4,7 @@
 
 namespace ImagePipeline {
 
+// [guide:serial-opencv]
 SerialOpenCv::SerialOpenCv() : previousThreads_(cv::getNumThreads())
 {
     cv::setNumThreads(1);
@@ -13,5 +14,6 @@ SerialOpenCv::~SerialOpenCv()
 {
     cv::setNumThreads(previousThreads_);
 }
+// [guide:end]
 
 } // namespace ImagePipeline
