@@ -4,6 +4,7 @@
 #   demo       build and run the image-pipeline example on its built-in image or a file (writes out/)
 #   bench      build in Release and run the benchmarks
 #   sanitize   build and run the tests under AddressSanitizer+UBSan and ThreadSanitizer
+#   docs       build the HTML reference of the public headers (build/docs/html); fails on a warning
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -113,6 +114,16 @@ cmd_bench() {
   "${pin[@]}" build/release/benchmarks/oskan_memory_report
 }
 
+# Builds the HTML reference of the headers that docs/Doxyfile covers into build/docs/html with
+# Debian's doxygen. Any warning fails the command: a public class or member without a comment, a
+# comment that names a parameter the function does not have, a broken reference.
+cmd_docs() {
+  ensure_packages doxygen
+  rm -rf build/docs
+  doxygen docs/Doxyfile
+  echo "Reference written to build/docs/html/index.html"
+}
+
 usage() {
   sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
@@ -127,6 +138,7 @@ main() {
     demo) cmd_demo "$@" ;;
     bench) cmd_bench "$@" ;;
     sanitize) cmd_sanitize "$@" ;;
+    docs) cmd_docs ;;
     *) usage ;;
   esac
 }

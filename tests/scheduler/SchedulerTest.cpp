@@ -125,3 +125,26 @@ TEST_F(SchedulerTest, ControllerUsedAfterTerminateCreatesTheSchedulerAgain)
     // Re-created with the count the controller was built with.
     EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 2u);
 }
+
+// A host thread's own loop arena is made again for a new scheduler: no loop keeps the thread
+// count of a terminated one.
+TEST_F(SchedulerTest, LoopsTakeTheThreadCountOfTheSchedulerRecreatedAfterTerminate)
+{
+    freshScheduler(2);
+    SliceNode before(Range(1, 200));
+    before.holdPerPiece = std::chrono::microseconds(200);
+    {
+        Controller controller;
+        controller.processSlices(&before);
+    }
+    EXPECT_TRUE(before.coversExactly(200));
+
+    freshScheduler(1);
+    SliceNode node(Range(1, 200));
+    node.holdPerPiece = std::chrono::microseconds(200);
+    Controller controller;
+    EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 1u);
+    controller.processSlices(&node);
+    EXPECT_TRUE(node.coversExactly(200));
+    EXPECT_EQ(node.ownMeter.most(), 1);
+}

@@ -170,6 +170,31 @@ TEST_P(WaitProtocolTest, CancellingFromAnotherThreadNeverMakesWaitThrow)
         EXPECT_FALSE(chain->node(i).isProcessing());
 }
 
+// After a cancellation, wait waits for the controller's synchronous run on another thread before
+// it flushes: nothing is flushed while that walk still reads the graph, and wait does not throw.
+TEST_P(WaitProtocolTest, WaitFlushesOnlyAfterTheSynchronousRunsOnOtherThreads)
+{
+    holdFrameAtGate();
+    std::thread run([this] { probe->process(); });
+    while (chain->node(0).processCount() == 0)
+        std::this_thread::yield();
+    probe->cancelProcess();
+    std::atomic<bool> waited{false};
+    std::thread waiter([&] {
+        EXPECT_NO_THROW(EXPECT_TRUE(probe->wait(60.0, 0.001)));
+        waited = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(waited) << "wait did not wait for the run on the other thread";
+    EXPECT_EQ(flushes(), 0u);
+    gate.open();
+    step("wait for a synchronous run after a cancellation");
+    run.join();
+    waiter.join();
+    EXPECT_EQ(flushes(), 1u);
+    EXPECT_FALSE(probe->getImpl()->isCancelled());
+}
+
 // While a walk of the controller runs (a frame, or a synchronous run on another thread),
 // flushGraph refuses and flushes nothing.
 TEST_P(WaitProtocolTest, FlushGraphRefusesWhileAWalkRuns)

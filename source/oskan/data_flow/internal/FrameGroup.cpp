@@ -17,9 +17,12 @@ ControllerImpl& FrameGroup::owner() const noexcept
     return m_owner;
 }
 
+// Written once, before the first frame is queued (the queue's mutex orders it before every read
+// by a thread that takes a frame); a controller's scheduler state never changes hands.
 void FrameGroup::setController(Controller& controller) noexcept
 {
-    m_controller = &controller;
+    if (m_controller == nullptr)
+        m_controller = &controller;
 }
 
 ActivityCounter& FrameGroup::attached() noexcept

@@ -26,7 +26,7 @@ public:
     FrameGroup& operator=(const FrameGroup&) = delete;
 
     ControllerImpl& owner() const noexcept;
-    // The controller whose frames these are; set when its first frame starts.
+    // The controller whose frames these are; set when its first frame starts, and never changed.
     void setController(Controller& controller) noexcept;
 
     ActivityCounter& attached() noexcept;
