@@ -10,7 +10,7 @@
 // peak resident set, as a multiple of the decoded image.
 #include "support/Reporting.h"
 
-#include "connectors/ImageOutputConnector.h"
+#include "connectors/ImageConnectors.h"
 #include "image/DefaultImage.h"
 #include "io/ImageFile.h"
 #include "kernels/BlendKernel.h"
@@ -122,7 +122,7 @@ class FrameworkGraph
 public:
     FrameworkGraph()
     {
-        for (ImageOutputConnector* source : {&forBlur_, &forEdges_})
+        for (ImageOutput* source : {&forBlur_, &forEdges_})
             source->setBoundData(&sourceImage());
         Oskan::DataFlow::Connect(forBlur_, *blur_.input(0));
         Oskan::DataFlow::Connect(forEdges_, *edges_.input(0));
@@ -156,8 +156,8 @@ public:
     bool failed() const { return bool(controller_.getException()); }
 
 private:
-    ImageOutputConnector forBlur_{"primary", nullptr};
-    ImageOutputConnector forEdges_{"secondary", nullptr};
+    ImageOutput forBlur_{"primary", nullptr};
+    ImageOutput forEdges_{"secondary", nullptr};
     GaussianBlurNode blur_;
     EdgeNode edges_;
     ThresholdNode threshold_;

@@ -2,8 +2,6 @@
 #include "app/DemoApplication.h"
 #include "app/InterruptWatcher.h"
 
-#include <oskan/core/CoreLibrary.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,7 +11,5 @@ int main(int argc, char** argv)
     // Before any thread starts, so that every thread blocks Ctrl-C and the watcher receives it.
     ImagePipeline::InterruptWatcher::blockInterrupts();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const int status = ImagePipeline::DemoApplication(std::cout, std::cerr).run(arguments);
-    Oskan::Core::Library::terminate();
-    return status;
+    return ImagePipeline::DemoApplication(std::cout, std::cerr).run(arguments);
 }

@@ -106,7 +106,7 @@ TEST(DemoApplication, RefusesABadCommandLineWithStatusTwoAndWritesNothing)
         {{"one.png", "two.png"}, "only one input file is read (got 'one.png' and 'two.png')"},
         {{"--set", "nosuch.sigma=1"}, "unknown node 'nosuch'"},
         {{"--set", "blur.nosuch=1"}, "node 'blur' has no parameter 'nosuch' (parameters: sigma)"},
-        {{"--set", "blur.sigma=fast"}, "malformed value 'fast' for blur.sigma (now 2)"},
+        {{"--set", "blur.sigma=fast"}, "bad value for blur.sigma: sigma cannot be read from \"fast\" (now 2)"},
     };
     for (const auto& [arguments, message] : cases)
     {

@@ -263,9 +263,10 @@ TEST_F(PipelineSettings, AreReadThroughTheParametersAndBadOnesNamed)
         {"blurr.sigma=1", "unknown node 'blurr' (nodes: source, blur, edges, threshold, blend, sink)"},
         {"blur.radius=1", "node 'blur' has no parameter 'radius' (parameters: sigma)"},
         {"edges.level=1", "node 'edges' has no parameter 'level' (parameters: none)"},
-        {"blur.sigma=abc", "malformed value 'abc' for blur.sigma (now 3.25)"},
-        {"blur.sigma=51", "malformed value '51' for blur.sigma (now 3.25)"},
-        {"threshold.level=2.5", "malformed value '2.5' for threshold.level (now 7)"},
+        {"blur.sigma=abc", "bad value for blur.sigma: sigma cannot be read from \"abc\" (now 3.25)"},
+        {"blur.sigma=51", "bad value for blur.sigma: sigma must be between 0 and 50 (now 3.25)"},
+        {"source.pixelLimit=0", "bad value for source.pixelLimit: pixelLimit must be between 1 and 1073741824 (now 1000)"},
+        {"threshold.level=2.5", "bad value for threshold.level: level cannot be read from \"2.5\" (now 7)"},
         {"blur.sigma", "malformed setting 'blur.sigma' (expected node.parameter=value)"},
         {"sigma=2", "malformed setting 'sigma=2' (expected node.parameter=value)"},
     };

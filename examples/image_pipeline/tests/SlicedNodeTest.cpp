@@ -4,7 +4,7 @@
 // these tests with a scheduler of 2 threads and again with 1 thread.
 #include "TestImages.h"
 
-#include "connectors/ImageOutputConnector.h"
+#include "connectors/ImageConnectors.h"
 #include "nodes/BlendNode.h"
 #include "nodes/EdgeNode.h"
 #include "nodes/GaussianBlurNode.h"
@@ -110,7 +110,7 @@ public:
     {
         for (std::size_t i = 0; i < inputs.size(); ++i)
         {
-            sources_.push_back(std::make_unique<ImageOutputConnector>("image", nullptr));
+            sources_.push_back(std::make_unique<ImageOutput>("image", nullptr));
             sources_.back()->setBoundData(&images[i]);
             Oskan::DataFlow::Connect(*sources_.back(), *node_->input(Oskan::DataFlow::String(inputs[i])));
         }
@@ -138,12 +138,12 @@ public:
     // The node's published result, or an empty image.
     cv::Mat output() const
     {
-        const auto* output = static_cast<const ImageOutputConnector*>(node_->output(0));
+        const auto* output = static_cast<const ImageOutput*>(node_->output(0));
         return output->valueOrNull() != nullptr ? *output->valueOrNull() : cv::Mat();
     }
 
 private:
-    std::vector<std::unique_ptr<ImageOutputConnector>> sources_;
+    std::vector<std::unique_ptr<ImageOutput>> sources_;
     std::unique_ptr<RowFilterNode> node_;
     Controller controller_;
 };
@@ -192,7 +192,7 @@ protected:
     }
 
 private:
-    ImageInputConnector source_;
+    ImageInput source_;
 };
 
 TEST_F(SlicedNode, ThatRunsOutOfMemoryFailsTheRunWithOneLineNamingItAndPublishesNothing)

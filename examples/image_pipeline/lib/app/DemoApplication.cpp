@@ -15,10 +15,11 @@
 #include "pipeline/SerialOpenCv.h"
 #include "pipeline/UsageError.h"
 
-#include <oskan/core/CoreLibrary.h>
 #include <oskan/data_flow/DataFlowLibrary.h>
 #include <oskan/data_flow/diagnostics/DotWriter.h>
 #include <oskan/data_flow/diagnostics/GraphWriter.h>
+#include <oskan/data_flow/kit/CoreLibraryGuard.h>
+#include <oskan/data_flow/kit/StringConversions.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 #include <oskan/data_flow/librarian/NodeMetaData.h>
@@ -37,10 +38,12 @@ namespace {
 
 using Oskan::DataFlow::NodeLibrarian;
 using Oskan::DataFlow::String;
+using Oskan::DataFlow::Kit::toStdString;
+using Oskan::DataFlow::Kit::toString;
 
 constexpr double kPollSeconds = 0.05;
 
-std::string inFolder(const CommandLine& options, const char* name)
+std::string inFolder(const CommandLine& options, const std::string& name)
 {
     return (std::filesystem::path(options.outputDirectory) / name).string();
 }
@@ -121,8 +124,8 @@ int DemoApplication::runWithFramework(const CommandLine& options)
     if (options.threads != 0)
         Oskan::DataFlow::Controller::setNumberOfThreads(options.threads); // before the first controller
     const SerialOpenCv serialOpenCv; // the framework's slices are the only splitting of the work
-    Oskan::Core::Library::initialize();
-    Oskan::DataFlow::AutoInitializer framework; // stops the framework when the scope ends
+    const Oskan::DataFlow::Kit::CoreLibraryGuard core; // stops the core at the end if it started it
+    Oskan::DataFlow::AutoInitializer framework;        // stops the framework when the scope ends
     ImageNodeTypes::registerAll(*NodeLibrarian::Instance());
     if (options.listTypes)
     {
@@ -152,9 +155,9 @@ void DemoApplication::listTypes()
 
 void DemoApplication::configure(Pipeline& pipeline, const CommandLine& options)
 {
-    pipeline.source().path().set(String(options.inputPath.c_str()));
+    pipeline.source().path().set(toString(options.inputPath));
     extension_ = resultExtensionFor(options.inputPath);
-    pipeline.sink().path().set(String(inFolder(options, ("result" + extension_).c_str()).c_str()));
+    pipeline.sink().path().set(toString(inFolder(options, "result" + extension_)));
     for (const std::string& setting : options.settings)
         pipeline.setParameter(setting);
 }
@@ -220,9 +223,9 @@ bool DemoApplication::runSecond(Pipeline& pipeline, const InterruptWatcher& inte
 void DemoApplication::changeForSecondRun(Pipeline& pipeline)
 {
     RealParameter& sigma = pipeline.blur().sigma();
-    sigma.set(std::min(sigma.maximum(), sigma.value() > 0 ? 2 * sigma.value() : 1.0));
+    sigma.set(std::min(GaussianBlurNode::kLargestSigma, sigma.value() > 0 ? 2 * sigma.value() : 1.0));
     TextParameter& path = pipeline.sink().path();
-    path.set(String(secondRunPath(path.value().c_str()).c_str()));
+    path.set(toString(secondRunPath(toStdString(path.value()))));
     pipeline.flush();
     out_ << "\nChanged blur.sigma and sink.path, flushed the graph: the next run recomputes every node\n"
             "but the source, whose parameters did not change.\n";
@@ -244,7 +247,7 @@ void DemoApplication::reportTimes(Pipeline& pipeline)
 
 void DemoApplication::writeInputCopy(Pipeline& pipeline, const CommandLine& options)
 {
-    const std::string path = inFolder(options, ("input" + extension_).c_str());
+    const std::string path = inFolder(options, "input" + extension_);
     ImageFile::write(path, pipeline.source().image());
     addOutput(path, options.inputPath.empty() ? "the built-in input image" : "the input image as read");
 }

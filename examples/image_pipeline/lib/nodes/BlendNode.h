@@ -1,9 +1,9 @@
 #pragma once
 
-#include "connectors/ImageInputConnector.h"
+#include "connectors/ImageConnectors.h"
 #include "kernels/BlendKernel.h"
 #include "nodes/RowFilterNode.h"
-#include "parameters/NumberParameter.h"
+#include "nodes/NodeParameters.h"
 
 namespace ImagePipeline {
 
@@ -22,8 +22,8 @@ protected:
     void processRows(cv::Mat& result, int begin, int end) override;
 
 private:
-    ImageInputConnector base_;
-    ImageInputConnector overlay_;
+    ImageInput base_;
+    ImageInput overlay_;
     RealParameter weight_;
     BlendKernel kernel_;
 };

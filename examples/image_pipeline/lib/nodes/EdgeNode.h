@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connectors/ImageInputConnector.h"
+#include "connectors/ImageConnectors.h"
 #include "kernels/EdgeKernel.h"
 #include "nodes/RowFilterNode.h"
 
@@ -18,7 +18,7 @@ protected:
     void processRows(cv::Mat& result, int begin, int end) override;
 
 private:
-    ImageInputConnector source_;
+    ImageInput source_;
     EdgeKernel kernel_;
 };
 

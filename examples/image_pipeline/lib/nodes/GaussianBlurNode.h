@@ -1,9 +1,9 @@
 #pragma once
 
-#include "connectors/ImageInputConnector.h"
+#include "connectors/ImageConnectors.h"
 #include "kernels/GaussianBlurKernel.h"
 #include "nodes/RowFilterNode.h"
-#include "parameters/NumberParameter.h"
+#include "nodes/NodeParameters.h"
 
 namespace ImagePipeline {
 
@@ -13,6 +13,8 @@ namespace ImagePipeline {
 class GaussianBlurNode : public RowFilterNode
 {
 public:
+    static constexpr double kLargestSigma = 50.0;
+
     GaussianBlurNode();
 
     RealParameter& sigma() { return sigma_; }
@@ -23,7 +25,7 @@ protected:
     std::uint64_t workPerRow() const override;
 
 private:
-    ImageInputConnector source_;
+    ImageInput source_;
     RealParameter sigma_;
     GaussianBlurKernel kernel_;
 };

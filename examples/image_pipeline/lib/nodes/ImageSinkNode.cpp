@@ -2,6 +2,8 @@
 
 #include "io/ImageFile.h"
 
+#include <oskan/data_flow/kit/StringConversions.h>
+
 namespace ImagePipeline {
 
 ImageSinkNode::ImageSinkNode()
@@ -15,7 +17,7 @@ ImageSinkNode::ImageSinkNode()
 
 void ImageSinkNode::internalProcess()
 {
-    const std::string path = path_.value().c_str();
+    const std::string path = Oskan::DataFlow::Kit::toStdString(path_.value());
     writtenPath_.clear();
     ImageData image;
     image.pixels = image_.value();

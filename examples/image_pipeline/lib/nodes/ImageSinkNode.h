@@ -1,8 +1,8 @@
 #pragma once
 
-#include "connectors/ImageInputConnector.h"
+#include "connectors/ImageConnectors.h"
 #include "nodes/ImageNode.h"
-#include "parameters/TextParameter.h"
+#include "nodes/NodeParameters.h"
 
 #include <string>
 
@@ -25,8 +25,8 @@ protected:
     void internalProcess() override;
 
 private:
-    ImageInputConnector image_;
-    ImageInputConnector alpha_;
+    ImageInput image_;
+    ImageInput alpha_;
     TextParameter path_;
     std::string writtenPath_;
 };

@@ -3,6 +3,8 @@
 #include "image/DefaultImage.h"
 #include "io/ImageFile.h"
 
+#include <oskan/data_flow/kit/StringConversions.h>
+
 namespace ImagePipeline {
 
 namespace {
@@ -14,10 +16,11 @@ constexpr int kLargestPixelLimit = 1 << 30; // OpenCV's own limit for one image
 ImageSourceNode::ImageSourceNode()
     : ImageNode("source"), primary_("primary", this), secondary_("secondary", this), alpha_("alpha", this),
       path_("path", "image file to read; empty for the built-in image", ""),
-      width_("width", "width of the built-in image", DefaultImage::kWidth, 16, 8192),
-      height_("height", "height of the built-in image", DefaultImage::kHeight, 16, 8192),
-      pixelLimit_("pixelLimit", "largest image read, in pixels", int(ImageLimits::kDefaultPixels), 1,
-                  kLargestPixelLimit)
+      width_("width", "width of the built-in image", DefaultImage::kWidth, Oskan::DataFlow::Kit::between(16, 8192)),
+      height_("height", "height of the built-in image", DefaultImage::kHeight,
+              Oskan::DataFlow::Kit::between(16, 8192)),
+      pixelLimit_("pixelLimit", "largest image read, in pixels", int(ImageLimits::kDefaultPixels),
+                  Oskan::DataFlow::Kit::between(1, kLargestPixelLimit))
 {
     addOutput(&primary_);
     addOutput(&secondary_);
@@ -32,7 +35,7 @@ ImageSourceNode::ImageSourceNode()
 void ImageSourceNode::internalProcess()
 {
     hasDirtyParameters(); // the image made now reflects every parameter: clear their changes
-    const std::string path = path_.value().c_str();
+    const std::string path = Oskan::DataFlow::Kit::toStdString(path_.value());
     image_ = path.empty() ? DefaultImage::create(width_.value(), height_.value()) : ImageFile::read(path, limits());
     primary_.publish(image_.pixels);
     secondary_.publish(image_.pixels);
@@ -42,9 +45,9 @@ void ImageSourceNode::internalProcess()
 void ImageSourceNode::flushOutputs()
 {
     const bool keep = !hasDirtyParameters();
-    for (ImageOutputConnector* output : {&primary_, &secondary_, &alpha_})
+    for (ImageOutput* output : {&primary_, &secondary_, &alpha_})
         output->keepCache(keep);
-    ImageNode::flushOutputs(); // ImageOutputConnector::flush keeps the image of an output that keeps its cache
+    ImageNode::flushOutputs(); // ImageOutput::flush keeps the image of an output that keeps its cache
 }
 // [guide:end]
 

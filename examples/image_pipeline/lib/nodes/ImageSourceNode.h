@@ -1,11 +1,10 @@
 #pragma once
 
-#include "connectors/ImageOutputConnector.h"
+#include "connectors/ImageConnectors.h"
 #include "io/ImageData.h"
 #include "io/ImageLimits.h"
 #include "nodes/ImageNode.h"
-#include "parameters/NumberParameter.h"
-#include "parameters/TextParameter.h"
+#include "nodes/NodeParameters.h"
 
 namespace ImagePipeline {
 
@@ -36,9 +35,9 @@ protected:
 private:
     ImageLimits limits() const;
 
-    ImageOutputConnector primary_;
-    ImageOutputConnector secondary_;
-    ImageOutputConnector alpha_;
+    ImageOutput primary_;
+    ImageOutput secondary_;
+    ImageOutput alpha_;
     TextParameter path_;
     IntegerParameter width_;
     IntegerParameter height_;

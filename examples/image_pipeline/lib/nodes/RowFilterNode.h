@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connectors/ImageOutputConnector.h"
+#include "connectors/ImageConnectors.h"
 #include "nodes/ImageNode.h"
 
 #include <opencv2/core/mat.hpp>
@@ -40,7 +40,7 @@ protected:
 private:
     bool runIsGoing() const;
 
-    ImageOutputConnector output_;
+    ImageOutput output_;
     cv::Mat result_;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "connectors/ImageInputConnector.h"
+#include "connectors/ImageConnectors.h"
 #include "kernels/ThresholdKernel.h"
 #include "nodes/RowFilterNode.h"
-#include "parameters/NumberParameter.h"
+#include "nodes/NodeParameters.h"
 
 namespace ImagePipeline {
 
@@ -21,7 +21,7 @@ protected:
     void processRows(cv::Mat& result, int begin, int end) override;
 
 private:
-    ImageInputConnector source_;
+    ImageInput source_;
     IntegerParameter level_;
     ThresholdKernel kernel_;
 };

@@ -7,11 +7,13 @@
 #include "nodes/ImageNodeTypes.h"
 #include "nodes/ImageSinkNode.h"
 #include "nodes/ImageSourceNode.h"
+#include "nodes/NodeParameters.h"
 #include "nodes/ThresholdNode.h"
 #include "pipeline/PipelineError.h"
 #include "pipeline/UsageError.h"
 
 #include <oskan/data_flow/connectors/Connect.h>
+#include <oskan/data_flow/kit/StringConversions.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
@@ -40,7 +42,7 @@ std::string namesOf(const std::vector<ImageNode*>& nodes)
 {
     std::string names;
     for (const ImageNode* node : nodes)
-        names += (names.empty() ? "" : ", ") + std::string(node->name().c_str());
+        names += (names.empty() ? "" : ", ") + Oskan::DataFlow::Kit::toStdString(node->name());
     return names;
 }
 
@@ -48,7 +50,7 @@ std::string parameterNamesOf(const Node& node)
 {
     std::string names;
     for (const auto& parameter : node.parameters())
-        names += (names.empty() ? "" : ", ") + std::string(parameter->name().c_str());
+        names += (names.empty() ? "" : ", ") + Oskan::DataFlow::Kit::toStdString(parameter->name());
     return names.empty() ? "none" : names;
 }
 
@@ -57,11 +59,24 @@ Oskan::DataFlow::ParameterBase& findParameter(const std::vector<ImageNode*>& nod
 {
     if (node == nullptr)
         throw UsageError("unknown node '" + nodeName + "' (nodes: " + namesOf(nodes) + ")");
-    Oskan::DataFlow::ParameterBase* parameter = node->parameter(String(parameterName.c_str()));
+    Oskan::DataFlow::ParameterBase* parameter = node->parameter(Oskan::DataFlow::Kit::toString(parameterName));
     if (parameter == nullptr)
         throw UsageError("node '" + nodeName + "' has no parameter '" + parameterName +
                          "' (parameters: " + parameterNamesOf(*node) + ")");
     return *parameter;
+}
+
+// Why the parameter refused its last value, as the kit's parameters say ("sigma must be between 0
+// and 50").
+std::string refusalOf(const Oskan::DataFlow::ParameterBase& parameter)
+{
+    if (const auto* real = dynamic_cast<const RealParameter*>(&parameter))
+        return Oskan::DataFlow::Kit::toStdString(real->refusal());
+    if (const auto* integer = dynamic_cast<const IntegerParameter*>(&parameter))
+        return Oskan::DataFlow::Kit::toStdString(integer->refusal());
+    if (const auto* text = dynamic_cast<const TextParameter*>(&parameter))
+        return Oskan::DataFlow::Kit::toStdString(text->refusal());
+    return "refused";
 }
 
 } // namespace
@@ -117,7 +132,7 @@ void Pipeline::link()
 ImageNode* Pipeline::findNode(const std::string& name) const
 {
     for (ImageNode* node : order_)
-        if (name == node->name().c_str())
+        if (name == Oskan::DataFlow::Kit::toStringView(node->name()))
             return node;
     return nullptr;
 }
@@ -138,8 +153,8 @@ void Pipeline::setParameter(const std::string& assignment)
     {
         std::ostringstream current;
         parameter.write(current);
-        throw UsageError("malformed value '" + value + "' for " + nodeName + "." + parameterName +
-                         " (now " + current.str() + ")");
+        throw UsageError("bad value for " + nodeName + "." + parameterName + ": " + refusalOf(parameter) + " (now " +
+                         current.str() + ")");
     }
 }
 // [guide:end]
