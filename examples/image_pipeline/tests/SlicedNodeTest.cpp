@@ -152,7 +152,7 @@ using SlicedNode = OskanTest::LibraryTest;
 
 TEST_F(SlicedNode, EqualsTheWholeImageOpenCvCallBitForBit)
 {
-    const cv::Size sizes[] = {{97, 61}, {33, 1}, {1, 1}, {5, 203}};
+    const cv::Size sizes[] = {{97, 61}, {33, 1}, {1, 1}, {3, 601}}; // the last several bands high
     for (const NodeCase& nodeCase : kNodes)
         for (const cv::Size size : sizes)
             for (const int type : {CV_8UC1, CV_8UC3})

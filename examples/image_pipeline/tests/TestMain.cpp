@@ -12,6 +12,14 @@
 #include <cstdlib>
 #include <string>
 
+// OpenCV's image codecs start GDAL when they are first used, and GDAL's start takes its own
+// mutexes in an order that ThreadSanitizer reports as a possible deadlock, within one thread
+// and inside GDAL alone; the suppression keeps that report from failing the tests.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
+{
+    return "deadlock:libgdal.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ImagePipeline::InterruptWatcher::blockInterrupts();

@@ -19,9 +19,14 @@ namespace ImagePipeline {
 class RowBand
 {
 public:
-    // Source rows at most one band computes at once (more when the halo is large), so that an
-    // operation's temporary images stay small whatever part of the image a slice covers.
-    static constexpr int kRowsPerBand = 64;
+    // Rows one band computes at once: 32 times the halo, so that the halo rows computed again by
+    // the neighbouring bands add about a sixteenth, but at least 64 and at most 512 rows, so that
+    // an operation's temporary images stay small whatever part of the image a slice covers.
+    static constexpr int kHalosPerBand = 32;
+    static constexpr int kFewestRowsPerBand = 64;
+    static constexpr int kMostRowsPerBand = 512;
+
+    static int rowsPerBand(int halo) { return std::clamp(kHalosPerBand * halo, kFewestRowsPerBand, kMostRowsPerBand); }
 
     RowBand(int imageRows, int halo, int begin, int end);
 
@@ -34,14 +39,14 @@ public:
     void store(const cv::Mat& band, cv::Mat& result) const;
 
     // Computes rows begin .. end of `result` as `operation(sources..., result)` does for the
-    // whole image, a band of at most kRowsPerBand rows at a time. `result` must have its size
+    // whole image, a band of rowsPerBand(halo) rows at a time. `result` must have its size
     // and type already; every source has the size of `result`.
 // [guide:band-compute]
     template <class Operation, class... Sources>
     static void compute(const Operation& operation, int halo, cv::Mat& result, int begin, int end,
                         const Sources&... sources)
     {
-        const int step = std::max(kRowsPerBand, 8 * halo);
+        const int step = rowsPerBand(halo);
         for (int first = begin; first < end; first += step)
         {
             const RowBand band(result.rows, halo, first, std::min(end, first + step));
