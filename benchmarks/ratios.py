@@ -186,6 +186,7 @@ def writer_section(results, goals):
 
 def opencv_section(results, goals):
     framework = results.per_unit("opencv_pipeline/framework")
+    banded = results.per_unit("opencv_pipeline/framework_single_thread_mode")
     serial = results.per_unit("opencv_pipeline/opencv_serial")
     threaded = results.per_unit("opencv_pipeline/opencv_threads/threads:2")
     over_serial, over_threaded = ratio(serial, framework), ratio(threaded, framework)
@@ -193,9 +194,11 @@ def opencv_section(results, goals):
     goals.at_least("image pipeline: OpenCV's own 2 threads / framework (2 threads)", over_threaded, 1.0)
     ms = lambda value: value and value / 1e6
     table("Image pipeline on a 4096 x 3072 colour image, source to blend, ms",
-          ["framework, 2 threads", "OpenCV calls in sequence, 1 thread", "the same, OpenCV's 2 threads",
-           "serial / framework", "OpenCV 2 threads / framework"],
-          [[show(ms(framework)), show(ms(serial)), show(ms(threaded)), show(over_serial), show(over_threaded)]])
+          ["framework, 2 threads", "framework, single-thread mode", "OpenCV calls in sequence, 1 thread",
+           "the same, OpenCV's 2 threads", "serial / framework", "OpenCV 2 threads / framework",
+           "single-thread mode / framework"],
+          [[show(ms(framework)), show(ms(banded)), show(ms(serial)), show(ms(threaded)), show(over_serial),
+            show(over_threaded), show(ratio(banded, framework))]])
     rows = []
     for extension in ("jpg", "png"):
         name = f"opencv_pipeline/demo_peak_memory/{extension}/iterations:1"

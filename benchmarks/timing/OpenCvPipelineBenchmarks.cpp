@@ -3,7 +3,10 @@
 // framework (the example's nodes in slices, process() on the scheduler of 2 threads, OpenCV's
 // own threads off), against the same OpenCV calls made in sequence on the whole image with
 // OpenCV's threads set to 1 (serial) and to 2 (OpenCV's own parallel loops on oneTBB). OpenCV's
-// thread count is set per benchmark, never while the framework runs.
+// thread count is set per benchmark, never while the framework runs. The sequence keeps its
+// images and temporaries from one iteration to the next, as the nodes keep theirs; the
+// framework in single-thread mode (every node's rows in one slice, cut into bands, on the
+// calling thread) tells the bands' own gain from that of the second thread.
 //
 // A last benchmark runs the demo's whole path once per repetition (read and decode a file,
 // process, encode and write the result) and reports its peak memory, the rise of the process's
@@ -65,22 +68,32 @@ struct Settings
     double weight = 0.5;
 };
 
+// The images of the sequence, kept across its runs; cv::Mat::create reuses their pixels.
+struct SequenceImages
+{
+    cv::Mat blurred;
+    cv::Mat edges;
+    EdgeKernel::Derivatives derivatives;
+    cv::Mat thresholded;
+    cv::Mat blended;
+};
+
 // The pipeline's calls in sequence, each on the whole image.
-void runInSequence(const cv::Mat& source, cv::Mat& blurred, cv::Mat& edges, cv::Mat& thresholded, cv::Mat& blended)
+void runInSequence(const cv::Mat& source, SequenceImages& images)
 {
     const Settings settings;
-    GaussianBlurKernel(settings.sigma)(source, blurred);
-    EdgeKernel()(source, edges);
-    ThresholdKernel(settings.level)(edges, thresholded);
-    BlendKernel(settings.weight)(blurred, thresholded, blended);
+    GaussianBlurKernel(settings.sigma)(source, images.blurred);
+    EdgeKernel()(source, images.edges, images.derivatives);
+    ThresholdKernel(settings.level)(images.edges, images.thresholded);
+    BlendKernel(settings.weight)(images.blurred, images.thresholded, images.blended);
 }
 
 cv::Mat sequenceResult()
 {
     const SerialOpenCv serial;
-    cv::Mat blurred, edges, thresholded, blended;
-    runInSequence(sourceImage(), blurred, edges, thresholded, blended);
-    return blended;
+    SequenceImages images;
+    runInSequence(sourceImage(), images);
+    return images.blended;
 }
 
 bool equal(const cv::Mat& a, const cv::Mat& b)
@@ -92,13 +105,13 @@ void timeSequence(benchmark::State& state, int openCvThreads)
 {
     const int previous = cv::getNumThreads();
     cv::setNumThreads(openCvThreads);
-    cv::Mat blurred, edges, thresholded, blended;
-    runInSequence(sourceImage(), blurred, edges, thresholded, blended);
-    if (!equal(blended, sequenceResult()))
+    SequenceImages images;
+    runInSequence(sourceImage(), images);
+    if (!equal(images.blended, sequenceResult()))
         state.SkipWithError("the result differs from the serial sequence's");
     for (auto _ : state)
     {
-        runInSequence(sourceImage(), blurred, edges, thresholded, blended);
+        runInSequence(sourceImage(), images);
         benchmark::ClobberMemory();
     }
     cv::setNumThreads(previous);
@@ -146,6 +159,8 @@ public:
             node->disconnect();
     }
 
+    void setSingleThreadMode(bool on) { controller_.setSingleThreadMode(on); }
+
     void run()
     {
         controller_.process();
@@ -165,10 +180,11 @@ private:
     Oskan::DataFlow::Controller controller_;
 };
 
-void framework(benchmark::State& state)
+void timeFramework(benchmark::State& state, bool singleThreadMode)
 {
     const SerialOpenCv serial;
     FrameworkGraph graph;
+    graph.setSingleThreadMode(singleThreadMode);
     graph.run();
     if (graph.failed() || !equal(graph.result(), sequenceResult()))
         state.SkipWithError("the framework's result differs from the serial sequence's");
@@ -178,6 +194,16 @@ void framework(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     reportUnits(state, 1);
+}
+
+void framework(benchmark::State& state)
+{
+    timeFramework(state, false);
+}
+
+void frameworkSingleThreadMode(benchmark::State& state)
+{
+    timeFramework(state, true);
 }
 
 // The process's resident set and its peak since the last reset, in bytes.
@@ -235,6 +261,10 @@ void demoPeakMemory(benchmark::State& state, const char* extension)
 } // namespace
 
 BENCHMARK(framework)->Name("opencv_pipeline/framework")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(frameworkSingleThreadMode)
+    ->Name("opencv_pipeline/framework_single_thread_mode")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(sequenceSerial)->Name("opencv_pipeline/opencv_serial")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sequenceOpenCvThreads)
     ->Name("opencv_pipeline/opencv_threads")

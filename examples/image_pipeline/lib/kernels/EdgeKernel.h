@@ -12,8 +12,17 @@ class EdgeKernel
 public:
     static constexpr int kHalo = 1;
 
+    // The derivatives, in floats: the calls' temporary images.
+    struct Derivatives
+    {
+        cv::Mat dx;
+        cv::Mat dy;
+    };
+
     // The whole-image calls.
     void operator()(const cv::Mat& source, cv::Mat& result) const;
+    // The same, with the derivatives in `scratch`, whose pixels are used again when they fit.
+    void operator()(const cv::Mat& source, cv::Mat& result, Derivatives& scratch) const;
     // Rows begin .. end of what the whole-image calls give, from the rows of `source` they need.
     void rows(const cv::Mat& source, cv::Mat& result, int begin, int end) const;
 };

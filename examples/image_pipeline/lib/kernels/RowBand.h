@@ -46,15 +46,20 @@ public:
     static void compute(const Operation& operation, int halo, cv::Mat& result, int begin, int end,
                         const Sources&... sources)
     {
+        // With a halo, each thread keeps the band's result for its next band, so that its memory
+        // is not given back and faulted in again for every band.
+        thread_local cv::Mat bandResult;
         const int step = rowsPerBand(halo);
         for (int first = begin; first < end; first += step)
         {
             const RowBand band(result.rows, halo, first, std::min(end, first + step));
-            cv::Mat target = halo == 0 ? band.rowsOf(result) : cv::Mat();
-            const uchar* const inPlace = target.data;
+            cv::Mat target = halo == 0 ? band.rowsOf(result) : bandResult;
+            const uchar* const inPlace = halo == 0 ? target.data : nullptr;
             operation(band.of(sources)..., target);
-            if (target.data != inPlace || inPlace == nullptr)
+            if (target.data != inPlace)
                 band.store(target, result);
+            if (halo != 0)
+                bandResult = target;
         }
     }
 // [guide:end]
