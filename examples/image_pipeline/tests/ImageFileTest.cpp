@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -400,10 +401,14 @@ TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
 {
     TemporaryFolder folder;
     const ImageData image = imageOf(TestImages::noise(4, 4, CV_8UC3));
+    std::filesystem::create_directory(folder.file("folder.png"));
+    TestImages::writeBytes(folder.file("file"), bytesOf("a file"));
     const std::pair<std::string, std::string> cases[] = {
         {"out.gif", "unsupported kind of output file"},
         {"out.pbm", "cannot write PBM, which holds black and white only"},
         {"empty.png", "nothing to write: the image is empty"},
+        {"folder.png", "cannot replace: Is a directory"}, // named as given, not by its temporary file
+        {"file/out.png", "cannot create its folder"},
     };
     for (const auto& [name, problem] : cases)
     {
@@ -418,7 +423,9 @@ TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
             EXPECT_EQ(std::string(error.what()).rfind(folder.file(name) + ": " + problem, 0), 0u) << error.what();
         }
     }
-    EXPECT_TRUE(folder.entries().empty());
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "folder.png"}));
+    std::filesystem::remove(folder.file("file"));
+    std::filesystem::remove(folder.file("folder.png"));
 
     TestImages::writeBytes(folder.file("out.png"), bytesOf("old content"));
     ImageFile::write(folder.file("out.png"), image);
