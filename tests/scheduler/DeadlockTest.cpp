@@ -95,6 +95,9 @@ TEST_P(DeadlockTest, IdleControllersNeverWaitForOtherControllersFrames)
     busyChain.node(0).work = [&](TestNode&) { latch.waitOpen(); };
     busy.processAsync();
     busy.processAsync();
+    // A second host thread waits for the busy controller meanwhile (it may run a frame itself).
+    std::thread busyWaiter([&] { EXPECT_TRUE(busy.wait(60.0, 0.0)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // Opens the latch after a long delay if the calls below block, so that they end and fail.
     std::thread opener([&] {
         for (int i = 0; i < 200 && !latch.isOpen(); ++i)
@@ -116,6 +119,7 @@ TEST_P(DeadlockTest, IdleControllersNeverWaitForOtherControllersFrames)
     EXPECT_FALSE(openedByTimeout) << "an idle controller's call waited for another controller's frames";
     latch.open();
     opener.join();
+    busyWaiter.join();
     EXPECT_FALSE(openedByTimeout);
     // The idle controller's frame may have had to wait for a scheduler thread.
     EXPECT_TRUE(idle.wait(60.0, 0.001));

@@ -25,8 +25,13 @@ public:
         eForeignException = 6  ///< Processing failed with an exception that is not an ExceptionBase.
     };
 
-    /// An exception of `condition`, raised at `file` and `line` (line 0: at no known place).
+    /// An exception of `condition`, raised at `file` and `line` (line 0: at no known place); what()
+    /// is the condition's text.
     explicit CPURuntimeException(ExceptionCondition condition, const char* file = "", int line = 0);
+    /// The same, with what() the condition's text, ": " and `detail` (for instance the what() of a
+    /// foreign exception); the condition's text alone when `detail` is null or the combined text
+    /// cannot be built (out of memory).
+    CPURuntimeException(ExceptionCondition condition, const char* file, int line, const char* detail);
     /// Releases the texts.
     ~CPURuntimeException() override;
 

@@ -10,6 +10,7 @@
 #include <oskan/data_flow/nodes/Node.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/OskanDeleter.h>
 
@@ -19,6 +20,13 @@
 
 namespace Oskan {
 namespace DataFlow {
+
+namespace {
+
+const char* const kLeftCancelled =
+    "the controller was left cancelled by an earlier failed slice or cancelProcess; call wait() before processing again";
+
+} // namespace
 
 // s_number_of_threads is defined with the library's load-time state.
 bool Controller::s_number_of_threads_set = false;
@@ -38,9 +46,9 @@ Controller::Controller()
 }
 
 Controller::Controller(const Controller& other)
-    : m_nodes(other.m_nodes),
+    : m_nodes(OSKAN_ALLOCATING(other.m_nodes)),
       m_sink_node(other.m_sink_node),
-      m_processing_callbacks(other.m_processing_callbacks),
+      m_processing_callbacks(OSKAN_ALLOCATING(other.m_processing_callbacks)),
       m_completed_callback(other.m_completed_callback),
       m_completed_callback_data(other.m_completed_callback_data),
       m_status(statusOfACopyOf(other)),
@@ -56,9 +64,13 @@ Controller::Controller(const Controller& other)
 
 Controller& Controller::operator=(const Controller& other)
 {
-    m_nodes = other.m_nodes;
+    // Both containers are copied before anything changes, so that running out of memory leaves
+    // this controller as it was.
+    NodeList nodes(OSKAN_ALLOCATING(other.m_nodes));
+    CallbackSet callbacks(OSKAN_ALLOCATING(other.m_processing_callbacks));
+    m_nodes.swap(nodes);
     m_sink_node = other.m_sink_node;
-    m_processing_callbacks = other.m_processing_callbacks;
+    m_processing_callbacks.swap(callbacks);
     m_completed_callback = other.m_completed_callback;
     m_completed_callback_data = other.m_completed_callback_data;
     takeStatusOf(other);
@@ -97,7 +109,7 @@ bool Controller::addNode(Node* node)
     OSKAN_ENFORCE(node != NULL);
     if (controllerStatus() != eStopped)
         return false;
-    m_nodes.push_back(node);
+    OSKAN_ALLOCATING(m_nodes.push_back(node));
     node->setController(*this);
     return true;
 }
@@ -132,7 +144,7 @@ Controller::NodeList Controller::findUnconnectedNodes()
                               std::any_of(node->aInputs_.begin(), node->aInputs_.end(),
                                           [](const InputConnector* input) { return input->connectedOutput() == nullptr; });
         if (unlinked)
-            unconnected.push_back(node);
+            OSKAN_ALLOCATING(unconnected.push_back(node));
     }
     return unconnected;
 }
@@ -173,7 +185,7 @@ bool Controller::registerProcessingCallback(ProcessingCallback callback)
 {
     if (controllerStatus() != eStopped)
         return false;
-    return m_processing_callbacks.insert(callback).second;
+    return OSKAN_ALLOCATING(m_processing_callbacks.insert(callback)).second;
 }
 
 bool Controller::removeProcessingCallback(ProcessingCallback callback)
@@ -231,14 +243,21 @@ void Controller::cancelProcess()
 
 void Controller::saveException(ExceptionBase* exception)
 {
+    // Should the count record fail, the pointer's constructor releases the exception and the
+    // store stays as it was.
+    boost::shared_ptr<ExceptionBase> owner;
+    if (exception != nullptr)
+        OSKAN_ALLOCATING(owner.reset(exception, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>()));
+    storeException(owner);
+}
+
+void Controller::storeException(const boost::shared_ptr<ExceptionBase>& exception) noexcept
+{
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (exception == nullptr)
-            m_exception.reset();
-        else
-            m_exception.reset(exception, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>());
+        m_exception = exception;
     }
-    if (exception != nullptr)
+    if (exception)
         setStatus(eStopped);
 }
 
@@ -424,7 +443,7 @@ void Controller::processReadyNode(Node* node, std::uint32_t completed)
 void Controller::pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings)
 {
     const void* const walk = &steps;
-    steps.push_back(WalkStack::Step{node, 0, false, completedProcessings});
+    OSKAN_ALLOCATING(steps.push_back(WalkStack::Step{node, 0, false, completedProcessings}));
     const void* mark = nullptr;
     if (node->pWalkMark_.compare_exchange_strong(mark, walk, std::memory_order_relaxed))
     {
@@ -462,8 +481,28 @@ void Controller::processSlices(Node* node)
         node->processSlice(0, range.indexCount);
         return;
     }
+    if (refusesLoopOfARunLeftCancelled())
+        return;
     const std::size_t grain = std::max<std::size_t>(1, s_minimum_grain_size / range.unitsPerIndex);
     m_impl->parallelFor(range.indexCount, grain, processSliceHelper(node, *this));
+}
+
+// A walk on this thread that began while the group was still cancelled from before (a failed
+// slice, or a cancellation that no wait has cleared), with no cancellation since, would run no
+// slice here and publish results that were never computed. Such a loop stores a failure instead,
+// unless one is stored already; a cancellation during the run is the host's own and stores nothing.
+bool Controller::refusesLoopOfARunLeftCancelled()
+{
+    if (!m_impl->isCancelled())
+        return false;
+    const internal::ThreadWalks::Record* walk = internal::ThreadWalks::find(*m_impl, internal::ThreadWalks::eWalk);
+    if (walk == nullptr || !walk->startedCancelled() || walk->cancellationsAtStart() != m_impl->cancellationCount())
+        return false;
+    const boost::shared_ptr<ExceptionBase> failure = storableForeignFailure(__FILE__, __LINE__, kLeftCancelled);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_exception)
+        storeException(failure);
+    return true;
 }
 
 bool Controller::flushGraph()
@@ -526,22 +565,16 @@ void Controller::notifyOfCompletion()
     stop();
 }
 
+// Never fails: when memory runs out for the copy, a preallocated failure is stored.
 void Controller::storeCurrentFailure(bool keepStored) noexcept
 {
-    try
+    const boost::shared_ptr<ExceptionBase> failure = storableCopyOfCurrentException();
     {
-        ExceptionBase* failure = copyOfCurrentException();
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (keepStored && m_exception)
-            OSKAN_DELETE(failure);
-        else
-            saveException(failure);
+        if (!keepStored || !m_exception)
+            storeException(failure);
     }
-    catch (...)
-    {
-        // Not even a copy could be made; the run still ends.
-    }
-    stop();
+    setStatus(eStopped);
 }
 
 void Controller::storeFrameFailure() noexcept

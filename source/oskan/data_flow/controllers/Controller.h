@@ -70,6 +70,8 @@ public:
     // The listed nodes that have an output or an input without a link, in list order.
     virtual NodeList findUnconnectedNodes();
     virtual void process();
+    // Starts a frame. When starting it fails (std::bad_alloc from the scheduler or oneTBB, or
+    // "Enforce new_task != NULL"), the exception passes on and the status is as it was before.
     virtual void processAsync();
     virtual void cancelProcess();
     virtual void notifyOfCompletion();
@@ -113,6 +115,8 @@ public:
 
     teControllerStatus controllerStatus() const;
     // Takes ownership of an exception made with the core allocation; null empties the store.
+    // When memory runs out for the store's bookkeeping, the exception is released, the store and
+    // the status stay as they were and std::bad_alloc passes on.
     void saveException(ExceptionBase* exception);
     boost::shared_ptr<ExceptionBase> getException() const;
     void setSingleThreadMode(bool singleThread);
@@ -142,6 +146,12 @@ protected:
     static std::size_t s_minimum_grain_size;
 
 private:
+    friend class processSliceHelper;
+
+    // Stores an exception already held by a shared pointer (empty empties the store) and, for
+    // an exception, stops the controller. Allocates nothing, so a failing frame or slice can
+    // always leave its failure.
+    void storeException(const boost::shared_ptr<ExceptionBase>& exception) noexcept;
     Node* checkedSink() const;
     void setStatus(teControllerStatus status);
     void walk(Node* start, WalkStack::Steps& steps);
@@ -151,6 +161,7 @@ private:
     static void pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings);
     static void popStep(WalkStack::Steps& steps);
     static void clearWalkMarks(WalkStack::Steps& steps);
+    bool refusesLoopOfARunLeftCancelled();
     teControllerStatus statusOfACopyOf(const Controller& other) const;
     void takeStatusOf(const Controller& other);
     bool pollWhileRunning(double timeout, double interval);

@@ -16,7 +16,8 @@ void processSliceHelper::operator()(const tbb::blocked_range<std::size_t>& piece
     catch (...)
     {
         m_controller->cancelProcess();
-        m_controller->saveException(copyOfCurrentException());
+        // Never fails: when memory runs out for the copy, a preallocated failure is stored.
+        m_controller->storeException(storableCopyOfCurrentException());
     }
 }
 

@@ -11,7 +11,8 @@ class Controller;
 class Node;
 
 // Body of a controller's parallel loop over a node's range. A failing slice cancels the
-// controller that runs the loop and stores a copy of the failure there; nothing leaves the body.
+// controller that runs the loop and stores a copy of the failure there (a preallocated
+// out-of-memory failure when the copy cannot be made); nothing leaves the body.
 class processSliceHelper
 {
 public:
