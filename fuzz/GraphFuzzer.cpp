@@ -26,6 +26,8 @@ std::size_t gThreadSetting = 0;
 // An input may replace the scheduler; the next one starts with the usual one again.
 void restoreScheduler()
 {
+    if (Controller::getNumberOfThreads() == gThreadSetting)
+        return;
     Controller::setNumberOfThreads(gThreadSetting);
     ControllerImpl::terminateScheduler();
     ControllerImpl::initializeScheduler(gThreadSetting);

@@ -21,8 +21,9 @@ using Oskan::DataFlow::internal::ControllerImpl;
 
 namespace {
 
-// Polls of 1 ms while waiting for a held frame: together longer than the gate's limit.
-constexpr int kPolls = 6000;
+// Polls of 0.1 ms while waiting for a held frame: together longer than the gate's limit.
+constexpr int kPolls = 60000;
+constexpr double kPollInterval = 0.0001;
 
 enum HeldAction : std::size_t
 {
@@ -87,7 +88,7 @@ bool pollUntilHeld(FuzzState& state, FuzzController& controller)
     {
         if (gate.entered() > 0)
             return true;
-        if (state.finish(controller, 0.0, 0.001))
+        if (state.finish(controller, 0.0, kPollInterval))
         {
             require(gate.entered() == 0, "wait returned true while its frame was held");
             return false;
@@ -309,7 +310,7 @@ void heldFrame(FuzzState& state, ByteReader& bytes)
 void cancelFromThread(FuzzState& state, ByteReader& bytes)
 {
     FuzzNode* sink = state.node(bytes);
-    const int rounds = 1 + static_cast<int>(bytes.below(64));
+    const int rounds = 1 + static_cast<int>(bytes.below(16));
     const double interval = bytes.flag() ? 0.0001 : 0.0;
     const int pause = static_cast<int>(bytes.below(64));
     FuzzController* controller = state.selected();

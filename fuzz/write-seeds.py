@@ -96,9 +96,8 @@ SEEDS = {
     # lost (the controller stays cancelled) or wait throws "bGraphFlushed". Timing decides; many
     # rounds with several paces.
     "scheduler-cancel-from-thread": SLICED_PAIR + enlist_all(0, 1) + behaviour(1, SLICED, 20, 1)
-    + cancel_from_thread(1, 64, True, 0) + cancel_from_thread(1, 64, False, 3)
-    + cancel_from_thread(1, 64, True, 17) + cancel_from_thread(1, 64, False, 40)
-    + cancel_from_thread(1, 64, True, 1) + cancel_from_thread(1, 64, False, 0),
+    + [byte for pace in (0, 1, 3, 17, 40) for polling in (True, False) for _ in range(4)
+       for byte in cancel_from_thread(1, 16, polling, pace)],
     # 5: with a scheduler of 1 thread, wait runs the held frame itself instead of returning at its
     # timeout.
     "scheduler-one-thread-wait-timeout": [SCHEDULER, 0] + HELD_SINK + held_frame(0, 1, NEGATIVE_TIMEOUT),
