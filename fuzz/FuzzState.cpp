@@ -177,11 +177,11 @@ void FuzzState::startRun()
     forEachNode([](FuzzNode& node) { node.clearIncomplete(); });
 }
 
-void FuzzState::checkRun(FuzzController& controller, bool hostCancelled)
+void FuzzState::checkRun(FuzzController& controller, bool everyFailureKept)
 {
     checkStoredException(controller);
     const bool stored = controller.getException() != nullptr;
-    if (!hostCancelled)
+    if (everyFailureKept)
         forEachNode([&](FuzzNode& node) {
             require(stored || node.incompleteIn() != &controller,
                     "a run left a node's slices undone and stored no failure");

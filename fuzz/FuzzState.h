@@ -68,9 +68,10 @@ public:
     bool finish(FuzzController& controller, double timeout, double interval);
     // Before a run: forgets which nodes' slices were incomplete.
     void startRun();
-    // After a run of `controller`: its stored exception is expected, and a node whose slices
-    // it left incomplete came with a stored failure unless the host cancelled.
-    void checkRun(FuzzController& controller, bool hostCancelled);
+    // After a run of `controller`: its stored exception is expected, and, when `everyFailureKept`
+    // (the host neither cancelled nor started a frame that empties the store after another
+    // frame's failure), a node whose slices it left undone came with a stored failure.
+    void checkRun(FuzzController& controller, bool everyFailureKept);
     // After every operation.
     void checkInvariants() const;
     void checkReachable(const FuzzNode& start) const;

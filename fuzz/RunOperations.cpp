@@ -178,7 +178,7 @@ void process(FuzzState& state, ByteReader& bytes)
     controller->setSinkNode(sink);
     state.startRun();
     processNow(state, *controller);
-    state.checkRun(*controller, false);
+    state.checkRun(*controller, true);
 }
 
 void processAsync(FuzzState& state, ByteReader& bytes)
@@ -198,7 +198,7 @@ void processAsync(FuzzState& state, ByteReader& bytes)
     require(state.finish(*controller, 60.0, 0.0001), "a frame did not end within a minute of polling");
     require(!mustStayCancelled || controller->framesRun() == frames,
             "a frame ran although a failed flush had left the group cancelled");
-    state.checkRun(*controller, cancel);
+    state.checkRun(*controller, !cancel);
     if (cancel && !controller->flushFailed)
         state.forEachNode([&](FuzzNode& node) {
             require(!listed(*controller, node) || !node.isProcessing(),
@@ -304,7 +304,8 @@ void heldFrame(FuzzState& state, ByteReader& bytes)
         require(state.finish(other, 60.0, 0.0001), "a frame did not end within a minute of polling");
     require(!gate.expired(), "a held frame waited past the gate's limit: the host was blocked");
     state.shared().lone = true;
-    state.checkRun(*controller, false);
+    // A second processAsync empties the failure that the first frame stored.
+    state.checkRun(*controller, frames == 1);
 }
 
 void cancelFromThread(FuzzState& state, ByteReader& bytes)
@@ -336,7 +337,7 @@ void cancelFromThread(FuzzState& state, ByteReader& bytes)
     require(state.finish(*controller, 60.0, 0.0), "wait after the last cancellation timed out");
     require(controller->controllerStatus() == Controller::eStopped,
             "a cancellation was lost: the controller stays cancelled after wait");
-    state.checkRun(*controller, true);
+    state.checkRun(*controller, false);
 }
 
 void sharedWalk(FuzzState& state, ByteReader& bytes)
@@ -368,8 +369,8 @@ void sharedWalk(FuzzState& state, ByteReader& bytes)
     secondHost.join();
     state.shared().gate.open();
     state.shared().lone = true;
-    state.checkRun(*controller, true);
-    state.checkRun(other, true);
+    state.checkRun(*controller, false);
+    state.checkRun(other, false);
 }
 
 void changeScheduler(FuzzState&, ByteReader& bytes)
