@@ -3,7 +3,8 @@
 #   test       install what is missing, build, run every test through ctest
 #   demo       build and run the image-pipeline example on its embedded image (writes out/)
 #   bench      build in Release and run the benchmarks
-#   sanitize   build and run the tests under AddressSanitizer+UBSan and ThreadSanitizer
+#   sanitize   build and run the tests under AddressSanitizer+UBSan, ThreadSanitizer and debug containers
+#   docs       build the HTML reference of the public headers (build/docs/html); fails on a warning
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -57,12 +58,14 @@ cmd_demo() {
 
 # Every test under AddressSanitizer + UBSan, then under ThreadSanitizer against a oneTBB built with
 # ThreadSanitizer from Debian's source package (installed once into a cache folder outside the build
-# tree), then a bounded run of the graph fuzzer (OSKAN_FUZZ_SECONDS, default 60). The packaging
-# test builds a host program against the installed library, so it gets the same flags through
-# CXXFLAGS/LDFLAGS. A sanitizer report fails the run. allocator_may_return_null lets the core
-# layer's test of a failing allocation see null (and throw std::bad_alloc) instead of an abort.
+# tree), then with the standard library's debug containers and assertions (GoogleTest built from
+# Debian's source with the same flags), then a bounded run of the graph fuzzer (OSKAN_FUZZ_SECONDS,
+# default 60). The packaging test builds a host program against the installed library, so it gets
+# the same flags through CXXFLAGS/LDFLAGS (and the build's own CMAKE_CXX_FLAGS). A sanitizer report
+# fails the run. allocator_may_return_null lets the core layer's test of a failing allocation see
+# null (and throw std::bad_alloc) instead of an abort.
 cmd_sanitize() {
-  ensure_packages "${BASE_PACKAGES[@]}" clang libclang-rt-14-dev dpkg-dev
+  ensure_packages "${BASE_PACKAGES[@]}" clang libclang-rt-14-dev dpkg-dev googletest
   local tbb_prefix=${XDG_CACHE_HOME:-$HOME/.cache}/oskan/tbb-tsan-2021.8
   # The example carries tests of its own; the benchmarks carry none.
   local suite=(-DOSKAN_BUILD_EXAMPLES=ON -DOSKAN_BUILD_BENCHMARKS=OFF)
@@ -83,6 +86,10 @@ cmd_sanitize() {
     LD_LIBRARY_PATH="$tbb_prefix/lib" CMAKE_PREFIX_PATH="$tbb_prefix" \
     CXXFLAGS=-fsanitize=thread LDFLAGS=-fsanitize=thread \
     ctest --preset tsan --parallel "$JOBS" "$@"
+
+  echo "== Debug containers (-D_GLIBCXX_DEBUG -D_GLIBCXX_ASSERTIONS)"
+  build_preset debug-containers
+  ctest --preset debug-containers --parallel "$JOBS" "$@"
 
   echo "== libFuzzer (${OSKAN_FUZZ_SECONDS:-60} s)"
   cmake --preset fuzz >/dev/null
@@ -111,6 +118,16 @@ cmd_bench() {
   "${pin[@]}" build/release/benchmarks/oskan_memory_report
 }
 
+# Builds the HTML reference of the headers that docs/Doxyfile covers into build/docs/html with
+# Debian's doxygen. Any warning fails the command: a public class or member without a comment, a
+# comment that names a parameter the function does not have, a broken reference.
+cmd_docs() {
+  ensure_packages doxygen
+  rm -rf build/docs
+  doxygen docs/Doxyfile
+  echo "Reference written to build/docs/html/index.html"
+}
+
 usage() {
   sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
@@ -125,6 +142,7 @@ main() {
     demo) cmd_demo "$@" ;;
     bench) cmd_bench "$@" ;;
     sanitize) cmd_sanitize "$@" ;;
+    docs) cmd_docs ;;
     *) usage ;;
   esac
 }

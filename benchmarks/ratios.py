@@ -129,6 +129,13 @@ def slices_section(results, goals):
     table("Slices: 3x3 box blur of 2048 x 2048 floats, million rows per second",
           ["grain (rows)", "processSlices", "parallel_for", "serial", "slices / parallel_for",
            "slices / serial"], rows)
+    synchronous = results.per_second("blur/process")
+    polled = results.per_second("blur/frame_polled")
+    share = ratio(polled, synchronous)
+    goals.at_least("slices: frame polled every ms / process(), blur node", share, 0.9)
+    table("A sliced node's run: process() against a frame whose host polls every millisecond, million rows "
+          "per second", ["process()", "processAsync + wait(10.0, 0.001)", "frame / process()"],
+          [[show(synchronous and synchronous / 1e6), show(polled and polled / 1e6), show(share)]])
 
 
 def async_section(results, goals):
@@ -139,9 +146,10 @@ def async_section(results, goals):
     synchronous = results.per_unit("round_trip/process")
     rows = [[show(frame), show(peer), show(polled), show(joined), show(synchronous), show(ratio(frame, peer)),
              show(ratio(frame, polled))]]
-    goals.at_most("round trip: processAsync + wait / task_group run, wait", ratio(frame, peer), 1.5)
+    goals.at_most("round trip: processAsync + wait / task_group run, poll with yield, wait", ratio(frame, polled),
+                  1.1)
     table("Asynchronous round trip on a one-node graph, ns",
-          ["processAsync + wait", "task_group: run, wait", "task_group: run, poll, wait",
+          ["processAsync + wait", "task_group: run, wait", "task_group: run, poll (yield), wait",
            "task_group: run + wait in one call", "process", "async / task_group", "async / polled task_group"],
           rows)
 

@@ -9,6 +9,7 @@
 #include <oneapi/tbb/task_group.h>
 
 #include <atomic>
+#include <thread>
 
 namespace OskanBench {
 namespace {
@@ -30,8 +31,8 @@ void timeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
     reportUnits(state, 1);
 }
 
-// An interval of 0: wait then goes straight to waiting for the frame, and no sleep granularity hides
-// the mechanism.
+// An interval of 0: wait polls the status, yielding the processor once per round, then waits for
+// the frame; no sleep granularity hides the mechanism.
 void roundTripProcessAsync(benchmark::State& state)
 {
     timeRoundTrips(state, [](Oskan::DataFlow::Controller& controller) {
@@ -69,8 +70,9 @@ void roundTripTaskGroup(benchmark::State& state)
 }
 
 // The controller's protocol with a task group: run from outside the arena, poll a flag that
-// the task sets (as wait polls the status), then wait. The task therefore always runs on the
-// worker thread, and the round trip includes handing it over.
+// the task sets with a zero-length sleep that yields (as wait(10.0, 0.0) polls the status), then
+// wait. The task therefore always runs on the worker thread, and the round trip includes
+// handing it over.
 void roundTripTaskGroupPolled(benchmark::State& state)
 {
     std::atomic<bool> done{false};
@@ -82,8 +84,8 @@ void roundTripTaskGroupPolled(benchmark::State& state)
                 done.store(true, std::memory_order_release);
             });
         });
-        while (!done.load(std::memory_order_acquire)) {
-        }
+        while (!done.load(std::memory_order_acquire))
+            std::this_thread::yield();
         peerArena().execute([&] { group.wait(); });
     });
 }

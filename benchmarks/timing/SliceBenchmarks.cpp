@@ -81,6 +81,43 @@ void blurSlices(benchmark::State& state)
     reportUnits(state, kImageSide);
 }
 
+// The blur node as the sink of a controller, run by `run`; the node works in slices from its
+// internalProcess, as a host's node does.
+template <class Run>
+void timeBlurRuns(benchmark::State& state, Run run)
+{
+    using Oskan::DataFlow::Controller;
+    BlurImages& images = blurImages();
+    BlurNode node(images.source, images.target);
+    Controller controller;
+    controller.addNode(&node);
+    controller.setSinkNode(&node);
+    for (auto _ : state) {
+        run(controller);
+        benchmark::ClobberMemory();
+    }
+    if (controller.getException())
+        state.SkipWithError("a slice failed");
+    reportUnits(state, kImageSide);
+}
+
+void blurProcess(benchmark::State& state)
+{
+    timeBlurRuns(state, [](Oskan::DataFlow::Controller& controller) { controller.process(); });
+}
+
+// A frame whose host polls every millisecond (a progress display would draw between polls).
+void blurFramePolled(benchmark::State& state)
+{
+    timeBlurRuns(state, [](Oskan::DataFlow::Controller& controller) {
+        controller.processAsync();
+        while (!controller.wait(10.0, 0.001)) {
+        }
+    });
+}
+
+BENCHMARK(blurProcess)->Name("blur/process")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(blurFramePolled)->Name("blur/frame_polled")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(blurSlices)->Name("blur/slices")->ArgName("grain")->Arg(1)->Arg(16)->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(blurSerial)->Name("blur/serial")->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -189,10 +189,11 @@ TEST_F(AsyncTest, WaitPollsUntilTheRunEnds)
     EXPECT_EQ(completion.calls, 1);
 }
 
-// An interval of 0 or less can never make polling time out: wait does not poll (no sleep) and
-// waits for the frames. Another thread lets the frame go on once it holds at the gate, after
-// cancelling it in one case; the nodes ready by then are still processed.
-TEST_F(AsyncTest, WaitWithoutAPositiveIntervalWaitsForTheFramesWithoutSleeping)
+// With an interval of 0 or less (and a timeout of 0 or more) the summed intervals never exceed
+// the timeout: wait keeps polling, calling sleep every round, until the run ends. The frame
+// holds at the gate until the third sleep or later, where it is let go (cancelled first in one case);
+// the nodes ready by then are still processed.
+TEST_F(AsyncTest, WaitWithoutAPositiveIntervalPollsThroughSleepUntilTheRunEnds)
 {
     struct Case
     {
@@ -201,6 +202,7 @@ TEST_F(AsyncTest, WaitWithoutAPositiveIntervalWaitsForTheFramesWithoutSleeping)
         bool cancel;
     };
     const Case cases[] = {{0.0, 0.0, false}, {5.0, 0.0, true}, {0.0, -0.5, false}};
+    controller->realSleep = false;
     for (const Case& test : cases)
     {
         SCOPED_TRACE(testing::Message() << "wait(" << test.timeout << ", " << test.interval << ")"
@@ -211,24 +213,25 @@ TEST_F(AsyncTest, WaitWithoutAPositiveIntervalWaitsForTheFramesWithoutSleeping)
             atGate.open();
             release.waitOpen();
         };
+        controller->onSleep = [&](int count) {
+            if (count < 3 || !atGate.isOpen() || release.isOpen())
+                return;
+            if (test.cancel)
+                controller->cancelProcess();
+            release.open();
+        };
         log.clear();
         controller->sleeps = 0;
         const int callsBefore = completion.calls;
         controller->processAsync();
-        std::thread opener([&] {
-            atGate.waitOpen();
-            if (test.cancel)
-                controller->cancelProcess();
-            release.open();
-        });
         EXPECT_TRUE(controller->wait(test.timeout, test.interval));
-        opener.join();
-        EXPECT_EQ(controller->sleeps, 0);
+        EXPECT_GE(controller->sleeps, 3);
         EXPECT_EQ(completion.calls, callsBefore + 1);
         EXPECT_EQ(controller->controllerStatus(), Controller::eStopped);
         EXPECT_FALSE(controller->getImpl()->isCancelled());
         EXPECT_EQ(flushes(), test.cancel ? 4u : 0u);
         EXPECT_EQ(processed(log), (std::vector<std::string>{"A", "B", "C"}));
+        controller->onSleep = nullptr;
         controller->flushGraph();
     }
 }

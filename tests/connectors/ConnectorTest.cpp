@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,6 +127,45 @@ TEST_F(ConnectorCopy, DestroyingACopyLeavesTheOriginalLinkAlone)
     }
     EXPECT_EQ(out.connectedInput(), &in);
     EXPECT_EQ(in.connectedOutput(), &out);
+}
+
+// An output, an input linked to it by Connect and a copy of that input, each on the heap so that
+// AddressSanitizer sees any read of one already destroyed. Destroying the output unlinks the
+// input and destroying the input unlinks the output; the copy's one-sided link touches neither.
+TEST_F(ConnectorCopy, EveryDestructionOrderOfAnOutputItsInputAndTheCopyIsSafe)
+{
+    enum Which { eOutput, eInput, eCopy };
+    std::array<int, 3> order = {eOutput, eInput, eCopy};
+    do
+    {
+        SCOPED_TRACE("destruction order " + std::to_string(order[0]) + std::to_string(order[1]) +
+                     std::to_string(order[2]) + " (0 output, 1 input, 2 copy)");
+        auto output = std::make_unique<TestOutput>("result", nullptr);
+        auto input = std::make_unique<TestInput>("source", nullptr);
+        Connect(*input, *output);
+        auto copy = std::make_unique<TestInput>(*input);
+        for (int doomed : order)
+        {
+            if (doomed == eOutput)
+                output.reset();
+            else if (doomed == eInput)
+                input.reset();
+            else
+                copy.reset();
+            if (output)
+            {
+                EXPECT_EQ(output->connectedInput(), input.get());
+            }
+            if (input)
+            {
+                EXPECT_EQ(input->connectedOutput(), output.get());
+            }
+            if (copy && output)
+            {
+                EXPECT_EQ(copy->connectedOutput(), output.get());
+            }
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
 }
 
 // ---- Compatibility ----------------------------------------------------------------------------
@@ -303,6 +344,67 @@ TEST_F(Linking, ConnectWithSetsOneSideOnly)
     // One-sided links are the owner's to clear before the peer goes.
     a.connectWith(nullptr);
     y.connectWith(nullptr);
+}
+
+// A link set by connectWith is one-sided: destroying either end, in either order, never reads
+// or changes the other, also when the other names it back through a connectWith of its own.
+TEST_F(Linking, DestroyingEitherEndOfAConnectWithLinkLeavesThePeerAlone)
+{
+    for (const bool inputFirst : {true, false})
+    {
+        for (const bool bothSides : {false, true})
+        {
+            SCOPED_TRACE(std::string(inputFirst ? "input" : "output") + " destroyed first, " +
+                         (bothSides ? "both ends set" : "input end set"));
+            auto input = std::make_unique<TestInput>("source", nullptr);
+            auto output = std::make_unique<TestOutput>("result", nullptr);
+            input->connectWith(output.get());
+            if (bothSides)
+                output->connectWith(input.get());
+            const InputConnector* outputsPeer = output->connectedInput();
+            const OutputConnector* inputsPeer = input->connectedOutput();
+            if (inputFirst)
+            {
+                input.reset();
+                EXPECT_EQ(output->connectedInput(), outputsPeer);
+                output->connectWith(nullptr);
+            }
+            else
+            {
+                output.reset();
+                EXPECT_EQ(input->connectedOutput(), inputsPeer);
+                input->connectWith(nullptr);
+            }
+        }
+    }
+}
+
+// Re-pointing one end of a Connect link with connectWith makes the link one-sided: the other end
+// keeps naming it, and neither destructor touches the other any more.
+TEST_F(Linking, ConnectWithOnOneEndOfALinkLeavesTheOtherEndOneSided)
+{
+    auto input = std::make_unique<TestInput>("source", nullptr);
+    auto output = std::make_unique<TestOutput>("result", nullptr);
+    Connect(*input, *output);
+    Connect(b, x);
+    input->connectWith(&x);
+    EXPECT_EQ(output->connectedInput(), input.get());
+    input.reset();
+    EXPECT_NE(output->connectedInput(), nullptr) << "a one-sided link is not cleared by its peer";
+    expectLinked(b, x);
+    output->connectWith(nullptr);
+
+    // A copy that disconnects clears the output's link to the original, as disconnect does; the
+    // original's link is one-sided from then on, and the output may go first.
+    auto original = std::make_unique<TestInput>("source", nullptr);
+    output = std::make_unique<TestOutput>("result", nullptr);
+    Connect(*original, *output);
+    TestInput copy(*original);
+    copy.disconnect();
+    EXPECT_EQ(output->connectedInput(), nullptr);
+    EXPECT_EQ(original->connectedOutput(), output.get());
+    output.reset();
+    original.reset();
 }
 
 TEST_F(Linking, DestroyingAConnectorUnlinksItsPeer)

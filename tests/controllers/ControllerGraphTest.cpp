@@ -202,8 +202,11 @@ TEST_F(ControllerGraphTest, CopiesShareTheGraphButNotTheSchedulerState)
         EXPECT_EQ(copy.controllerStatus(), Controller::eCancelled);
         EXPECT_EQ(copy.getException().get(), original.getException().get());
         EXPECT_NE(copy.getImpl(), original.getImpl());
-        // The copy's group is its own: not cancelled with the original's.
+        // A cancelled copy has its own group cancelled; resetting it leaves the original's.
+        EXPECT_TRUE(copy.getImpl()->isCancelled());
+        copy.getImpl()->resetIfCancelled();
         EXPECT_FALSE(copy.getImpl()->isCancelled());
+        EXPECT_TRUE(original.getImpl()->isCancelled());
         copy.stop();
         EXPECT_FALSE(copy.registerProcessingCallback(&loggingCallback<0>));
     };

@@ -137,7 +137,10 @@ public:
         std::thread::id thread;
     };
 
-    explicit SliceNode(Node::BlockedRange range) : TestNode("Slices", 0, 0), range_(range) {}
+    explicit SliceNode(Node::BlockedRange range, std::size_t outputs = 0)
+        : TestNode("Slices", 0, outputs), range_(range)
+    {
+    }
 
     BlockedRange rangeToProcess() const override { return range_; }
 

@@ -180,23 +180,21 @@ TEST_F(SlicesTest, ControllersShareOneSchedulerAndCancelOnlyTheirOwnGroup)
 {
     const std::size_t threads = ControllerImpl::schedulerThreadCount();
     SliceNode first(Range(1, 200)), second(Range(1, 200));
-    ConcurrencyMeter both;
     for (SliceNode* node : {&first, &second})
-    {
         node->holdPerPiece = std::chrono::microseconds(500);
-        node->meter = &both;
-    }
     Controller one, two;
     one.addNode(&first);
     two.addNode(&second);
 
-    // Loops of two controllers started from two threads at once share the same two threads.
+    // Loops of two controllers started from two threads at once: each calling thread works on
+    // its own loop at once, and no loop has more threads than the scheduler.
     std::thread other([&] { two.processSlices(&second); });
     one.processSlices(&first);
     other.join();
     EXPECT_TRUE(first.coversExactly(200));
     EXPECT_TRUE(second.coversExactly(200));
-    EXPECT_LE(both.most(), 2);
+    EXPECT_LE(first.ownMeter.most(), static_cast<int>(threads));
+    EXPECT_LE(second.ownMeter.most(), static_cast<int>(threads));
     EXPECT_EQ(ControllerImpl::schedulerThreadCount(), threads);
 
     first.clearPieces();

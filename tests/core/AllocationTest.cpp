@@ -54,6 +54,26 @@ TEST(Allocation, FailureThrowsInsteadOfReturningNull)
     EXPECT_EQ(liveAllocations(), before);
 }
 
+TEST(Allocation, ACountWhoseByteSizeWrapsIsRefused)
+{
+    // 2^61 + 1 doubles are 2^64 + 8 bytes: without the check the product wraps to 8 and the caller
+    // gets a block of one element for a count it then overruns.
+    struct Eight
+    {
+        double value;
+    };
+    Oskan::OskanAllocator<Eight> allocator;
+    const std::size_t wrapping = static_cast<std::size_t>(-1) / sizeof(Eight) + 2;
+    const std::size_t before = liveAllocations();
+    EXPECT_THROW(allocator.allocate(wrapping), std::bad_array_new_length);
+    EXPECT_THROW(allocator.allocate(static_cast<std::size_t>(-1)), std::bad_array_new_length);
+    EXPECT_EQ(liveAllocations(), before);
+    // A size just below the header's room is refused by the core allocation itself.
+    EXPECT_THROW(::operator new(static_cast<std::size_t>(-1) - 8, Oskan::eGeneralMemory, __FILE__, __LINE__),
+                 std::bad_alloc);
+    EXPECT_EQ(liveAllocations(), before);
+}
+
 TEST(Allocation, DeleterRunsTheVirtualDestructorAndReleasesTheWholeBlock)
 {
     const std::size_t before = liveAllocations();

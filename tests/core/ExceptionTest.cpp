@@ -61,6 +61,51 @@ TEST(Exceptions, CloneCopiesTheMostDerivedObject)
     EXPECT_EQ(Core::liveAllocations(), before);
 }
 
+TEST(Exceptions, EveryRuntimeConditionHasItsText)
+{
+    const std::pair<CPURuntimeException::ExceptionCondition, const char*> texts[] = {
+        {CPURuntimeException::eUnknown, "CPU runtime exception (unknown condition)"},
+        {CPURuntimeException::eOutOfMemory, "CPU runtime exception (condition 1: out of memory)"},
+        {CPURuntimeException::eInvalidArgument, "CPU runtime exception (condition 2: invalid argument)"},
+        {CPURuntimeException::eInputOutput, "CPU runtime exception (condition 3: input or output failed)"},
+        {CPURuntimeException::eTimeout, "CPU runtime exception (condition 4: timeout)"},
+        {CPURuntimeException::eCancelled, "CPU runtime exception (condition 5: cancelled)"},
+        {CPURuntimeException::eForeignException,
+         "CPU runtime exception (condition 6: processing failed with a foreign exception)"},
+        {static_cast<CPURuntimeException::ExceptionCondition>(99), "CPU runtime exception (unknown condition)"},
+    };
+    for (const auto& [condition, text] : texts)
+    {
+        SCOPED_TRACE(text);
+        const CPURuntimeException plain(condition, "c.cpp", 5);
+        EXPECT_STREQ(plain.what(), text);
+        EXPECT_EQ(plain.condition(), condition);
+        const CPURuntimeException detailed(condition, "c.cpp", 5, "the detail");
+        EXPECT_EQ(std::string(detailed.what()), std::string(text) + ": the detail");
+        const CPURuntimeException withoutDetail(condition, "c.cpp", 5, nullptr);
+        EXPECT_STREQ(withoutDetail.what(), text);
+        // A copy keeps the detail.
+        Owned copy(static_cast<const ExceptionBase&>(detailed).clone());
+        EXPECT_STREQ(copy->what(), detailed.what());
+    }
+}
+
+TEST(Exceptions, NullTextsGiveEmptyTexts)
+{
+    EXPECT_STREQ(ExceptionBase(nullptr).what(), "");
+    EXPECT_STREQ(LogicalException(nullptr).what(), "");
+    const InternalException internal(nullptr, 4, nullptr);
+    EXPECT_STREQ(internal.what(), "");
+    EXPECT_STREQ(internal.text(), "");
+    EXPECT_STREQ(internal.file(), "");
+    const ParameterException parameter(nullptr, 5, nullptr);
+    EXPECT_STREQ(parameter.text(), "");
+    std::ostringstream written;
+    parameter.write(written);
+    EXPECT_EQ(written.str(), "ParameterException at :5: ");
+    EXPECT_STREQ(CPURuntimeException(CPURuntimeException::eTimeout, nullptr, 0).file(), "");
+}
+
 TEST(Exceptions, CaughtThroughEveryBase)
 {
     auto raise = [] { throw InternalException(__FILE__, __LINE__, "condition"); };

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace OskanTest {
@@ -118,6 +119,23 @@ TEST_F(GraphWriterTest, GraphWriterInsertionWritesTheGraphAndChains)
         EXPECT_EQ(text.str(), writtenGraph(&graph[start]) + "end");
         EXPECT_EQ(GraphWriter(&graph[start]).pNode(), &graph[start]);
     }
+}
+
+// The writer is made implicitly from a node pointer (const or not), and a null pointer still
+// picks its one constructor.
+static_assert(std::is_convertible_v<Node*, GraphWriter>, "a Node* converts to a GraphWriter");
+static_assert(std::is_convertible_v<const Node*, GraphWriter>, "a const Node* converts to a GraphWriter");
+static_assert(std::is_constructible_v<GraphWriter, std::nullptr_t>, "GraphWriter(nullptr) is not ambiguous");
+
+TEST_F(GraphWriterTest, AWriterCopyInitialisedFromANodePointerWritesItsGraph)
+{
+    const TestGraph graph(kChain);
+    Node* start = &graph["B"];
+    const GraphWriter writer = start;
+    EXPECT_EQ(writer.pNode(), start);
+    std::ostringstream text;
+    text << writer;
+    EXPECT_EQ(text.str(), writtenGraph(start));
 }
 
 // A dump that fails part way: the text so far stays, the closing separator is missing, and the

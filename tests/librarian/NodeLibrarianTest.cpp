@@ -3,9 +3,11 @@
 
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 
+#include <oskan/core/Allocation.h>
 #include <oskan/core/InternalException.h>
 #include <oskan/core/ParameterException.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -141,6 +143,8 @@ TEST_F(NodeLibrarianTest, DuplicateIdentityDeletesTheNewFactoryAndRecordAndKeeps
     }
 }
 
+// Refused before anything is allocated: no block of the core allocation is left behind, the
+// create function's adapter included.
 TEST_F(NodeLibrarianTest, NullArgumentsAreRefusedAndNothingIsDeleted)
 {
     CountingFactory* factory = newFactory("node", counts);
@@ -154,9 +158,13 @@ TEST_F(NodeLibrarianTest, NullArgumentsAreRefusedAndNothingIsDeleted)
         {[&] { librarian().add(factory, nullptr); }, "Enforce pMetaData != NULL"},
         {[&] { librarian().add(static_cast<NodeLibrarian::CreateFunction>(nullptr), record); },
          "Enforce pCreateFunction != NULL"},
+        {[&] { librarian().add(createSharpen, nullptr); }, "Enforce pMetaData != NULL"},
+        {[&] { librarian().add(static_cast<NodeLibrarian::CreateFunction>(nullptr), nullptr); },
+         "Enforce pCreateFunction != NULL"},
     };
     for (const auto& c : cases)
     {
+        const std::size_t live = Oskan::Core::liveAllocations();
         try
         {
             c.add();
@@ -166,12 +174,93 @@ TEST_F(NodeLibrarianTest, NullArgumentsAreRefusedAndNothingIsDeleted)
         {
             EXPECT_STREQ(e.text(), c.text);
         }
+        EXPECT_EQ(Oskan::Core::liveAllocations(), live) << c.text;
     }
     EXPECT_EQ(counts.factories, 0);
     EXPECT_EQ(counts.records, 0);
     EXPECT_EQ(librarian().begin(), librarian().end());
     OSKAN_DELETE(factory);
     OSKAN_DELETE(record);
+}
+
+// A duplicate whose factory or record is the very object registered already: what is registered
+// stays (and is deleted once, by clearAll); only the objects new to the librarian are deleted,
+// and every block of those is released: the live count drops by exactly their blocks.
+TEST_F(NodeLibrarianTest, ADuplicateNeverDeletesWhatIsRegistered)
+{
+    enum Second { eNewFactorySameRecord, eSameFactorySameRecord, eSameFactoryEquivalentRecord, eFunctionSameRecord };
+    const struct
+    {
+        const char* what;
+        Second second;
+        int factoriesDeleted;
+        int recordsDeleted;
+        std::size_t blocksReleased;
+    } cases[] = {
+        {"the same record with a new factory", eNewFactorySameRecord, 1, 0, 1},
+        {"the same factory and record", eSameFactorySameRecord, 0, 0, 0},
+        {"the same factory with an equivalent record", eSameFactoryEquivalentRecord, 0, 1, 1},
+        {"a create function with the same record", eFunctionSameRecord, 0, 0, 0}, // adapter made and released
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        librarian().clearAll();
+        counts = DestructionCounts();
+        CountingFactory* factory = newFactory("first node", counts);
+        CountingMetaData* record = newRecord("Blur", 1u, "first", counts);
+        librarian().add(factory, record);
+        NodeFactory* secondFactory = c.second == eNewFactorySameRecord ? newFactory("second node", counts) : factory;
+        CountingMetaData* secondRecord =
+            c.second == eSameFactoryEquivalentRecord ? newRecord("Blur", 1u, "second", counts) : record;
+        const std::size_t live = Oskan::Core::liveAllocations();
+        try
+        {
+            if (c.second == eFunctionSameRecord)
+                librarian().add(createSharpen, secondRecord);
+            else
+                librarian().add(secondFactory, secondRecord);
+            ADD_FAILURE() << "duplicate accepted";
+        }
+        catch (const Oskan::ParameterException& e)
+        {
+            EXPECT_STREQ(e.text(), "!bDuplicate");
+        }
+        EXPECT_EQ(counts.factories, c.factoriesDeleted);
+        EXPECT_EQ(counts.records, c.recordsDeleted);
+        EXPECT_EQ(live - Oskan::Core::liveAllocations(), c.blocksReleased);
+        EXPECT_EQ(registeredClientIDs(), std::vector<std::string>{"first"});
+        EXPECT_EQ(createByMetadata("Blur", 1u), "first node");
+        EXPECT_EQ(createByClientID("first"), "first node");
+
+        librarian().clearAll();
+        EXPECT_EQ(counts.factories, c.factoriesDeleted + 1);
+        EXPECT_EQ(counts.records, c.recordsDeleted + 1);
+    }
+}
+
+// One factory object registered for two types serves both, and is deleted once.
+TEST_F(NodeLibrarianTest, AFactoryRegisteredForTwoTypesServesBothAndIsDeletedOnce)
+{
+    CountingFactory* factory = newFactory("shared node", counts);
+    librarian().add(factory, newRecord("Blur", 1u, "blur", counts));
+    librarian().add(factory, newRecord("Sharpen", 1u, "sharpen", counts));
+    registerType("Annotate", 1u, "annotate", "Annotate");
+    EXPECT_EQ(createByClientID("blur"), "shared node");
+    EXPECT_EQ(createByClientID("sharpen"), "shared node");
+    EXPECT_EQ(createByClientID("annotate"), "Annotate");
+
+    librarian().clearAll();
+    EXPECT_EQ(counts.factories, 2);
+    EXPECT_EQ(counts.records, 3);
+
+    // A duplicate of one of its types must not delete it while the other type holds it.
+    factory = newFactory("shared node", counts);
+    librarian().add(factory, newRecord("Blur", 1u, "blur", counts));
+    librarian().add(factory, newRecord("Sharpen", 1u, "sharpen", counts));
+    EXPECT_THROW(librarian().add(factory, newRecord("Blur", 1u, "again", counts)), Oskan::ParameterException);
+    EXPECT_EQ(counts.factories, 2);
+    EXPECT_EQ(createByClientID("sharpen"), "shared node");
 }
 
 TEST_F(NodeLibrarianTest, ClientIDLookupWalksTheRecordsInRegistrationOrder)

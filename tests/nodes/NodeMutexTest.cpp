@@ -6,8 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +109,48 @@ TEST(NodeMutex, ContendedThreadsCountUnderTheLockWithoutLosingAnIncrement)
         EXPECT_EQ(guarded[i].count, kThreads * kRounds);
         EXPECT_EQ(guarded[i].mostInside, 1);
     }
+}
+
+// ---- A lock contended while the process exits ------------------------------------------------
+
+NodeMutex* gExitLock = nullptr;
+std::thread* gExitWaiter = nullptr;
+
+void releaseTheExitLock()
+{
+    gExitLock->unlock();
+    gExitWaiter->join();
+}
+
+// The main thread holds a lock and exits while another thread sleeps waiting for it; a handler
+// registered before the lock was first contended, and so run after everything destroyed at exit
+// that was made later, releases it. Were the wait slots destroyed at exit, destroying the waiter's
+// condition variable would wait for the waiter, which waits for the handler: the process would
+// hang until the alarm ends it.
+[[noreturn]] void exitWhileALockIsContended()
+{
+    alarm(20);
+    gExitLock = new NodeMutex;
+    std::atexit(releaseTheExitLock);
+    gExitLock->lock();
+    static std::atomic<bool> asking{false};
+    gExitWaiter = new std::thread([] {
+        asking.store(true);
+        gExitLock->lock();
+        gExitLock->unlock();
+    });
+    while (!asking.load())
+        std::this_thread::yield();
+    // Gives the waiter time to fall asleep on its wait slot.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::exit(0);
+}
+
+TEST(NodeMutexDeathTest, AWaitSlotStillWorksWhileTheProcessExits)
+{
+    // A fresh process, in which the wait slots are first used by this test.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitWhileALockIsContended(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

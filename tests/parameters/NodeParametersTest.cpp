@@ -152,4 +152,15 @@ TEST_F(NodeParameters, AFailedConversionLeavesTheInputsUnchanged)
     EXPECT_EQ(node().input(0), &node().in(0));
 }
 
+// A misspelt name gives a null parameter; converting it is refused before anything changes.
+TEST_F(NodeParameters, ConvertingANullParameterThrowsAndLeavesTheInputsUnchanged)
+{
+    node().registerParameter(&gain);
+    EXPECT_EQ(OskanTest::internalErrorText([&] { node().convertToConnector(node().parameter("gian")); }),
+              "Enforce pParameter != NULL");
+    EXPECT_EQ(node().numberOfInputs(), 1u);
+    EXPECT_EQ(node().input(0), &node().in(0));
+    EXPECT_EQ(node().numberOfParameters(), 1u);
+}
+
 } // namespace

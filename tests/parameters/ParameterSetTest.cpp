@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -189,13 +190,34 @@ TEST_F(ParameterSetTest, SelfAssignmentReplacesEveryObjectByADuplicate)
     EXPECT_TRUE(sharesNothing(set, before));
 }
 
+// Growing the list invalidates the range's iterators; the debug-containers build checks that
+// none is used afterwards.
 TEST_F(ParameterSetTest, ARangeOfTheSetItselfIsDuplicatedSafely)
 {
-    ParameterSet set = setOf({&gain, &bias});
-    set.insert(set.begin(), set.end());
-    EXPECT_EQ(names(set), (Names{"gain", "bias", "gain", "bias"}));
-    EXPECT_EQ(set.begin()[0].get(), &gain);
-    EXPECT_NE(set.begin()[2].get(), &gain);
+    const struct
+    {
+        std::size_t first;
+        std::size_t last;
+        Names expected;
+    } ranges[] = {
+        {0, 2, {"gain", "bias", "gain", "bias"}},
+        {1, 2, {"gain", "bias", "bias"}},
+        {0, 1, {"gain", "bias", "gain"}},
+        {1, 1, {"gain", "bias"}},
+    };
+    for (const auto& range : ranges)
+    {
+        SCOPED_TRACE(std::to_string(range.first) + ".." + std::to_string(range.last));
+        ParameterSet set = setOf({&gain, &bias});
+        set.insert(set.begin() + std::ptrdiff_t(range.first), set.begin() + std::ptrdiff_t(range.last));
+        EXPECT_EQ(names(set), range.expected);
+        EXPECT_EQ(set.begin()[0].get(), &gain);
+        for (std::size_t i = 2; i < set.size(); ++i)
+        {
+            EXPECT_NE(set.begin()[std::ptrdiff_t(i)].get(), &gain);
+            EXPECT_NE(set.begin()[std::ptrdiff_t(i)].get(), &bias);
+        }
+    }
 }
 
 TEST_F(ParameterSetTest, SwapAndClearCopyNothing)

@@ -126,29 +126,25 @@ TEST_F(SchedulerTest, ControllerUsedAfterTerminateCreatesTheSchedulerAgain)
     EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 2u);
 }
 
-TEST_F(SchedulerTest, WithoutAWorkerFramesRunOnlyInTheWaitingThread)
+// A host thread's own loop arena is made again for a new scheduler: no loop keeps the thread
+// count of a terminated one.
+TEST_F(SchedulerTest, LoopsTakeTheThreadCountOfTheSchedulerRecreatedAfterTerminate)
 {
-    for (std::size_t setting : {1u, 0u})
+    freshScheduler(2);
+    SliceNode before(Range(1, 200));
+    before.holdPerPiece = std::chrono::microseconds(200);
     {
-        SCOPED_TRACE(testing::Message() << "setting " << setting);
-        freshScheduler(setting);
-        Chain chain({"A", "B"});
-        ProbeController controller;
-        Completion done;
-        chain.addTo(controller);
-        controller.registerProcessingCompletedCallback(&Completion::record, &done);
-
-        controller.processAsync();
-        controller.processAsync();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(controller.frames, 0);
-
-        // No polling: nothing but the waiting thread could end the run.
-        EXPECT_TRUE(controller.wait(1.0, 0.5));
-        EXPECT_EQ(controller.sleeps, 0);
-        EXPECT_EQ(controller.frames, 2);
-        EXPECT_EQ(done.calls, 2);
-        EXPECT_EQ(done.thread.load(), std::this_thread::get_id());
-        EXPECT_EQ(chain.node(0).processCount(), 1);
+        Controller controller;
+        controller.processSlices(&before);
     }
+    EXPECT_TRUE(before.coversExactly(200));
+
+    freshScheduler(1);
+    SliceNode node(Range(1, 200));
+    node.holdPerPiece = std::chrono::microseconds(200);
+    Controller controller;
+    EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 1u);
+    controller.processSlices(&node);
+    EXPECT_TRUE(node.coversExactly(200));
+    EXPECT_EQ(node.ownMeter.most(), 1);
 }

@@ -81,8 +81,6 @@ class ConcurrentWalkTest : public LibraryTest
 // its processing failed and left the flag set) and leave it alone.
 TEST_F(ConcurrentWalkTest, NodeThatTwoWalksFoundReadyIsProcessedOnce)
 {
-    if (!Oskan::DataFlow::internal::ControllerImpl::schedulerHasWorker())
-        GTEST_SKIP() << "the frame needs a scheduler thread of its own";
     for (const bool fails : {false, true})
     {
         SCOPED_TRACE(fails ? "the host's processing fails" : "the host's processing succeeds");

@@ -20,8 +20,6 @@ class FrameStartTest : public LibraryTest
 // idle between frames, which is where a frame can be missed.
 TEST_F(FrameStartTest, EveryFrameStartsWithoutTheHostsHelp)
 {
-    if (!Oskan::DataFlow::internal::ControllerImpl::schedulerHasWorker())
-        GTEST_SKIP() << "without a worker thread only a waiting thread runs frames";
     TestNode sink("Sink", 0, 0);
     Controller controller;
     controller.addNode(&sink);

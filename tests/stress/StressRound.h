@@ -1,7 +1,7 @@
 #pragma once
 
 #include "stress/RunRecord.h"
-#include "stress/StepWatchdog.h"
+#include "support/StepWatchdog.h"
 #include "stress/StressController.h"
 #include "stress/StressGraph.h"
 #include "stress/WalkModel.h"

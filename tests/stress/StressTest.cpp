@@ -1,4 +1,4 @@
-#include "stress/StepWatchdog.h"
+#include "support/StepWatchdog.h"
 #include "stress/StressRound.h"
 #include "support/LibraryTest.h"
 

@@ -5,6 +5,7 @@
 #include <oskan/data_flow/connectors/OutputConnector.h>
 #include <oskan/data_flow/nodes/Node.h>
 
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/InternalException.h>
 
 #include <atomic>
@@ -58,7 +59,9 @@ template <class Base, class T>
 class ProbedConnector : public Base
 {
 public:
-    ProbedConnector(const String& name, Oskan::DataFlow::Node* node, CallLog* log) : Base(name, node)
+    // The connector's copy of the name is the host's own allocation (marked as such for the tests
+    // that make allocations fail).
+    ProbedConnector(const String& name, Oskan::DataFlow::Node* node, CallLog* log) : Base(OSKAN_ALLOCATING(name), node)
     {
         probe.log = log;
     }

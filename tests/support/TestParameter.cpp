@@ -3,6 +3,7 @@
 #include "support/TestConnectors.h"
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/OskanAllocator.h>
 #include <oskan/core/OskanDeleter.h>
 
@@ -26,8 +27,9 @@ boost::shared_ptr<Oskan::DataFlow::ParameterBase> TestParameter::duplicate() con
 {
     if (probe_ != nullptr && ++probe_->duplicateCalls == probe_->failOnDuplicateCall)
         throw ParameterFailure("duplicate");
-    return boost::shared_ptr<ParameterBase>(OSKAN_NEW TestParameter(*this), Oskan::OskanDeleter<ParameterBase>(),
-                                            Oskan::OskanAllocator<ParameterBase>());
+    using Pointer = boost::shared_ptr<ParameterBase>;
+    TestParameter* copy = OSKAN_NEW TestParameter(*this);
+    return OSKAN_ALLOCATING(Pointer(copy, Oskan::OskanDeleter<ParameterBase>(), Oskan::OskanAllocator<ParameterBase>()));
 }
 
 bool TestParameter::assign(const ParameterBase& source)

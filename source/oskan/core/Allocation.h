@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <type_traits>
 
-// Tagged allocation: every block records nothing but is counted, so that tests and hosts can
-// prove that everything obtained here was released again. Never returns null: it throws
-// std::bad_alloc instead.
+// Tagged allocation: every block is counted, so that tests and hosts can prove that everything
+// obtained here was released again. Never returns null: it throws std::bad_alloc instead.
+// Each block carries a small header that marks it live. Releasing a pointer that is not a live
+// block of this allocation (one made with plain new or malloc, or a block released already)
+// stops the process with a message that names the releasing file and line, before the heap or
+// the live count can be harmed; the count therefore never wraps.
 OSKAN_CORE_EXPORT void* operator new(std::size_t size, Oskan::MemoryType type, const char* file, int line);
 OSKAN_CORE_EXPORT void operator delete(void* block, Oskan::MemoryType type, const char* file, int line) noexcept;
 

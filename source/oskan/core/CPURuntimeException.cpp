@@ -1,8 +1,12 @@
 #include <oskan/core/CPURuntimeException.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
+#include <oskan/core/String.h>
 
+#include <cstring>
 #include <ostream>
+#include <stdexcept>
 
 namespace Oskan {
 
@@ -29,10 +33,38 @@ const char* describe(CPURuntimeException::ExceptionCondition condition)
     }
 }
 
+// The text of what(): the condition's text, then ": " and `detail` when there is one.
+std::runtime_error messageOf(CPURuntimeException::ExceptionCondition condition, const char* detail)
+{
+    const char* const text = describe(condition);
+    if (detail != nullptr)
+    {
+        try
+        {
+            const char* const separator = ": ";
+            String message;
+            OSKAN_ALLOCATING(message.reserve(std::strlen(text) + std::strlen(separator) + std::strlen(detail)));
+            message.append(text).append(separator).append(detail);
+            return std::runtime_error(message.c_str());
+        }
+        catch (...)
+        {
+            // Out of memory: the condition's text still says what kind of failure it was.
+        }
+    }
+    return std::runtime_error(text);
+}
+
 } // namespace
 
 CPURuntimeException::CPURuntimeException(ExceptionCondition condition, const char* file, int line)
-    : ExceptionBase(describe(condition)), condition_(condition), location_(file, line)
+    : CPURuntimeException(condition, file, line, nullptr)
+{
+}
+
+CPURuntimeException::CPURuntimeException(ExceptionCondition condition, const char* file, int line,
+                                         const char* detail)
+    : ExceptionBase(messageOf(condition, detail).what()), condition_(condition), location_(file, line)
 {
 }
 

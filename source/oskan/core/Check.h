@@ -1,12 +1,17 @@
 #pragma once
 
+/// @file
+/// One-line checks that throw an InternalException carrying the file, the line and a text:
+/// @code
+/// OSKAN_CHECK(pSink);               // "pSink"
+/// OSKAN_ENFORCE(root != NULL);      // "Enforce root != NULL"
+/// OSKAN_RANGE_CHECK(i < v.size());  // "Range error: i < v.size()"
+/// OSKAN_CHECK_TEXT(cond, "text");   // "text"
+/// @endcode
+
 #include <oskan/core/InternalException.h>
 
-// One-line checks that raise an InternalException carrying the file, the line and a text.
-//   OSKAN_CHECK(pSink)                 -> "pSink"
-//   OSKAN_ENFORCE(root != NULL)        -> "Enforce root != NULL"
-//   OSKAN_RANGE_CHECK(i < v.size())    -> "Range error: i < v.size()"
-//   OSKAN_CHECK_TEXT(cond, "text")     -> "text"
+/// Throws an InternalException with `text` when `condition` is false.
 #define OSKAN_CHECK_TEXT(condition, text)                                                                    \
     do                                                                                                       \
     {                                                                                                        \
@@ -14,6 +19,9 @@
             throw ::Oskan::InternalException(__FILE__, __LINE__, text);                                      \
     } while (false)
 
+/// Throws an InternalException whose text is the condition as written, when it is false.
 #define OSKAN_CHECK(condition) OSKAN_CHECK_TEXT(condition, #condition)
+/// Throws an InternalException with the text "Enforce " and the condition, when it is false.
 #define OSKAN_ENFORCE(condition) OSKAN_CHECK_TEXT(condition, "Enforce " #condition)
+/// Throws an InternalException with the text "Range error: " and the condition, when it is false.
 #define OSKAN_RANGE_CHECK(condition) OSKAN_CHECK_TEXT(condition, "Range error: " #condition)

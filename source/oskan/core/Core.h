@@ -1,6 +1,8 @@
 #pragma once
 
-// The whole core layer.
+/// @file
+/// The whole core layer.
+
 #include <oskan/core/Allocation.h>
 #include <oskan/core/CPURuntimeException.h>
 #include <oskan/core/Check.h>
@@ -17,3 +19,10 @@
 #include <oskan/core/SourceLocation.h>
 #include <oskan/core/String.h>
 #include <oskan/core/ThreadID.h>
+
+/// The Oskan libraries: the core layer's classes stand here, the framework's in Oskan::DataFlow.
+namespace Oskan {
+/// The core layer's process-wide services.
+namespace Core {
+} // namespace Core
+} // namespace Oskan

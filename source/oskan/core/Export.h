@@ -1,4 +1,7 @@
 #pragma once
 
-// Symbols of oskan_core are hidden unless marked with this macro.
+/// @file
+/// The export macro of oskan_core.
+
+/// Marks a class or function of oskan_core as exported; everything else is hidden.
 #define OSKAN_CORE_EXPORT __attribute__((visibility("default")))

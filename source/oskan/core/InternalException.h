@@ -4,14 +4,18 @@
 
 namespace Oskan {
 
-// A broken precondition or internal check. `what()` and `text()` give the text of the failed
-// condition verbatim; `file()` and `line()` say where the check stands.
+/// A broken precondition or internal check, usually thrown through the macros of Check.h.
+/// `what()` and `text()` give the text of the failed condition verbatim; `file()` and `line()`
+/// say where the check stands; `write` gives "InternalException at file:line: text".
 class OSKAN_CORE_EXPORT InternalException : public LocatedException
 {
 public:
+    /// The failure of the check of `condition` at `file` and `line`.
     InternalException(const char* file, int line, const char* condition);
+    /// Releases the texts.
     ~InternalException() override;
 
+    /// A new copy, made with the core allocation; the caller owns it.
     ExceptionBase* clone() const override;
 };
 

@@ -5,21 +5,27 @@
 
 namespace Oskan {
 
-// A logical exception raised at a known place: `what()` and `text()` give the text verbatim,
-// `file()` and `line()` say where it was raised, `write` gives "<kind> at file:line: text".
+/// A logical exception raised at a known place: the common base of InternalException and
+/// ParameterException.
 class OSKAN_CORE_EXPORT LocatedException : public LogicalException
 {
 public:
+    /// Releases the texts.
     ~LocatedException() override;
 
+    /// Writes "<kind> at file:line: text", the kind naming the class.
     void write(std::ostream& stream) const override;
 
+    /// The source file the exception was raised in.
     const char* file() const noexcept;
+    /// The source line the exception was raised at.
     int line() const noexcept;
+    /// The text, verbatim; the same as `what()`.
     const char* text() const noexcept;
 
 protected:
-    // `kind` names the class in `write`; it must be a string literal.
+    /// An exception with `text`, raised at `file` and `line`; `kind` names the class in `write`
+    /// and must be a string literal.
     LocatedException(const char* kind, const char* file, int line, const char* text);
 
 private:

@@ -2,10 +2,10 @@
 
 namespace Oskan {
 
-// Tag of a block obtained through the core allocation; 0 is general memory.
+/// The tag of a block obtained through the core allocation.
 enum MemoryType : int
 {
-    eGeneralMemory = 0
+    eGeneralMemory = 0 ///< General memory: everything the libraries allocate.
 };
 
 } // namespace Oskan

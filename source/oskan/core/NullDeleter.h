@@ -2,9 +2,11 @@
 
 namespace Oskan {
 
-// Shared-pointer deleter that deletes nothing: the object's lifetime stays with its creator.
+/// A shared-pointer deleter that deletes nothing: the object's lifetime stays with its creator.
+/// The framework holds registered parameters this way.
 struct NullDeleter
 {
+    /// Does nothing with the pointer.
     template <class T>
     void operator()(T*) const noexcept
     {

@@ -4,11 +4,13 @@
 
 namespace Oskan {
 
-// Shared-pointer deleter for objects made with the tagged operator new: runs the (virtual)
-// destructor, then releases the block through the core allocation.
+/// A shared-pointer deleter for objects made with the core allocation (OSKAN_NEW): runs the
+/// (virtual) destructor, then releases the block through the core allocation.
+/// @tparam T the pointer's type; for a polymorphic type the most-derived object's block is released.
 template <class T>
 struct OskanDeleter
 {
+    /// Destroys `object` and releases its block; a null pointer is ignored.
     void operator()(T* object) const noexcept
     {
         Core::destroyObject(object, __FILE__, __LINE__);

@@ -4,13 +4,18 @@
 
 namespace Oskan {
 
-// A parameter or registration that cannot be accepted. `what()` and `text()` give the message.
+/// A parameter or registration that cannot be accepted, for example a node type registered
+/// twice ("!bDuplicate"). `what()` and `text()` give the message verbatim; `write` gives
+/// "ParameterException at file:line: message".
 class OSKAN_CORE_EXPORT ParameterException : public LocatedException
 {
 public:
+    /// The refusal described by `message`, raised at `file` and `line`.
     ParameterException(const char* file, int line, const char* message);
+    /// Releases the texts.
     ~ParameterException() override;
 
+    /// A new copy, made with the core allocation; the caller owns it.
     ExceptionBase* clone() const override;
 };
 

@@ -7,13 +7,16 @@
 
 namespace Oskan {
 
-// Source file and line that an exception was raised at, copied without throwing.
+/// The source file and line that an exception was raised at; copied without throwing.
 class OSKAN_CORE_EXPORT SourceLocation
 {
 public:
+    /// The place `file` (a null `file` gives an empty name) and `line`.
     SourceLocation(const char* file, int line);
 
+    /// The source file's name.
     const char* file() const noexcept;
+    /// The line.
     int line() const noexcept;
 
 private:
@@ -21,6 +24,7 @@ private:
     int line_;
 };
 
+/// Writes `location` as "file:line".
 OSKAN_CORE_EXPORT std::ostream& operator<<(std::ostream& stream, const SourceLocation& location);
 
 } // namespace Oskan

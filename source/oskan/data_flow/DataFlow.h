@@ -14,6 +14,7 @@
 #include <oskan/data_flow/diagnostics/GraphWriter.h>
 #include <oskan/data_flow/diagnostics/NodeDebugUtils.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
+#include <oskan/data_flow/kit/Kit.h>
 #include <oskan/data_flow/librarian/CreateNodeFunctionNodeFactory.h>
 #include <oskan/data_flow/librarian/MetaDataBase.h>
 #include <oskan/data_flow/librarian/NodeFactory.h>

@@ -90,6 +90,8 @@ int runHost()
 
 int main()
 {
+    // The kit comes with the installed package: its headers and its exported scope guard.
+    const Oskan::DataFlow::Kit::CoreLibraryGuard core;
     try
     {
         return runHost();

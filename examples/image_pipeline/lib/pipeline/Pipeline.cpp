@@ -171,10 +171,7 @@ bool Pipeline::runAsynchronously(const WaitObserver& observer, double pollSecond
         }
     };
     controller_.processAsync();
-    if (Oskan::DataFlow::internal::ControllerImpl::schedulerThreadCount() > 1)
-        waitPolling(consult, pollSeconds);
-    else
-        waitRunningFrameHere(consult);
+    waitPolling(consult, pollSeconds);
     if (!cancelled)
         throwStoredFailure();
     return !cancelled;
@@ -188,22 +185,6 @@ void Pipeline::waitPolling(const std::function<void()>& consult, double pollSeco
     // cancellation it waits for the frame, flushes the graph and answers true.
     while (!controller_.wait(pollSeconds, pollSeconds / 4))
         consult();
-}
-
-void Pipeline::waitRunningFrameHere(const std::function<void()>& consult)
-{
-    // A one-thread scheduler has no worker: the frame runs only on a thread that waits for it in
-    // wait's last step, which polling never reaches while the status says running. So the status
-    // is set to stopped (the frame sets it to running again when it starts), wait goes straight
-    // to that step and runs the frame here, and the observer is consulted between nodes.
-    struct HookScope
-    {
-        PipelineController& controller;
-        ~HookScope() { controller.setBeforeEachNode(nullptr); }
-    } scope{controller_};
-    controller_.setBeforeEachNode(consult);
-    controller_.stop();
-    controller_.wait(0.0, 0.0);
 }
 // [guide:end]
 

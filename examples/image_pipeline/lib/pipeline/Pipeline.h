@@ -84,7 +84,6 @@ private:
     NodeClass* create(Oskan::DataFlow::NodeLibrarian& librarian, const char* clientID);
     void link();
     void waitPolling(const std::function<void()>& consult, double pollSeconds);
-    void waitRunningFrameHere(const std::function<void()>& consult);
     void throwStoredFailure();
     static bool onFrameCompleted(void* pipeline);
 

@@ -8,11 +8,13 @@ namespace DataFlow {
 void Connect(InputConnector& in, OutputConnector& out)
 {
     OSKAN_CHECK(ConnectorsAreCompatible(out, in));
+    // Former partners of either side are left unconnected.
     in.disconnect();
-    if (out.pConnectedInput_ != nullptr)
-        out.pConnectedInput_->pConnectedOutput_ = nullptr;
+    out.disconnect();
     in.pConnectedOutput_ = &out;
     out.pConnectedInput_ = &in;
+    in.bMutualLink_ = true;
+    out.bMutualLink_ = true;
 }
 
 void Connect(OutputConnector& out, InputConnector& in)

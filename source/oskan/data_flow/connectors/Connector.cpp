@@ -1,5 +1,7 @@
 #include <oskan/data_flow/connectors/Connector.h>
 
+#include <oskan/core/AllocationSite.h>
+
 #include <utility>
 
 namespace Oskan {
@@ -11,7 +13,7 @@ Connector::Connector(String name, Node* node)
 }
 
 Connector::Connector(const Connector& other)
-    : name_(other.name_), pNode_(other.pNode_), pData_(nullptr), bBound_(other.bBound_),
+    : name_(OSKAN_ALLOCATING(other.name_)), pNode_(other.pNode_), pData_(nullptr), bBound_(other.bBound_),
       bKeepCache_(other.bKeepCache_)
 {
 }

@@ -8,19 +8,20 @@
 namespace Oskan {
 namespace DataFlow {
 
-InputConnector::InputConnector(String name, Node* node) : Connector(std::move(name), node), pConnectedOutput_(nullptr)
+InputConnector::InputConnector(String name, Node* node)
+    : Connector(std::move(name), node), pConnectedOutput_(nullptr), bMutualLink_(false)
 {
 }
 
 InputConnector::InputConnector(const InputConnector& other)
-    : Connector(other), pConnectedOutput_(other.pConnectedOutput_)
+    : Connector(other), pConnectedOutput_(other.pConnectedOutput_), bMutualLink_(false)
 {
 }
 
 InputConnector::~InputConnector()
 {
-    if (pConnectedOutput_ != nullptr && pConnectedOutput_->pConnectedInput_ == this)
-        pConnectedOutput_->pConnectedInput_ = nullptr;
+    if (bMutualLink_)
+        pConnectedOutput_->clearLink();
 }
 
 bool InputConnector::canConnect(OutputConnector* output)
@@ -49,13 +50,23 @@ bool InputConnector::connect(OutputConnector* output)
 void InputConnector::disconnect()
 {
     if (pConnectedOutput_ != nullptr)
-        pConnectedOutput_->pConnectedInput_ = nullptr;
-    pConnectedOutput_ = nullptr;
+        pConnectedOutput_->clearLink();
+    clearLink();
 }
 
 void InputConnector::connectWith(OutputConnector* output)
 {
+    clearLink();
     pConnectedOutput_ = output;
+}
+
+void InputConnector::clearLink()
+{
+    // A mutual link's output is alive: its destructor would have cleared this link.
+    if (bMutualLink_)
+        pConnectedOutput_->bMutualLink_ = false;
+    pConnectedOutput_ = nullptr;
+    bMutualLink_ = false;
 }
 
 } // namespace DataFlow

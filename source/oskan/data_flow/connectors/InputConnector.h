@@ -11,11 +11,12 @@ class OSKAN_DATA_FLOW_EXPORT InputConnector : public Connector
 {
 public:
     InputConnector(String name, Node* node);
-    // The copy reads from the same output; that output's own link still names the original.
+    // The copy reads from the same output; that output's own link still names the original. The
+    // copy's link is one-sided.
     InputConnector(const InputConnector& other);
-    // Unlinks the peer output when its link names this input (a safeguard against a dangling
-    // pointer); a one-sided link from a copy is left alone. The peer is read, so a one-sided link
-    // (from a copy or connectWith) must be cleared before the output it names is destroyed.
+    // Unlinks the peer output when the link was made by Connect or connect (a safeguard against
+    // a dangling pointer). A one-sided link (from a copy or connectWith) is left alone and its
+    // peer never read, since that peer may already be gone.
     ~InputConnector() override;
 
     // Called once per processing of the node, in input order, before and after its work.
@@ -33,19 +34,29 @@ public:
     // Links this input to `output` (null disconnects). Never throws: false when linking failed,
     // with the links as they were.
     bool connect(OutputConnector* output);
+    // Clears the linked output's link, whichever input it names, then this input's link.
     void disconnect();
 
     InputConnector& operator=(const InputConnector&) = delete;
 
 protected:
-    // One-sided link for derived classes: the output is not told.
+    // One-sided link for derived classes: the output is not told. A Connect link of this input
+    // becomes one-sided on the output's side.
     void connectWith(OutputConnector* output);
 
 private:
     friend class OutputConnector;
     friend OSKAN_DATA_FLOW_EXPORT void Connect(InputConnector& in, OutputConnector& out);
 
+    // Clears this input's link. When the link was mutual, the output keeps naming this input,
+    // one-sidedly from then on.
+    void clearLink();
+
     OutputConnector* pConnectedOutput_;
+    // True while this input and its output name each other through a link made by Connect.
+    // Only then may an unlink or the destructor touch the output: the peer of a one-sided link
+    // may be destroyed at any time. Both sides' flags change together.
+    bool bMutualLink_;
 };
 
 } // namespace DataFlow

@@ -13,8 +13,8 @@ class OSKAN_DATA_FLOW_EXPORT OutputConnector : public Connector
 {
 public:
     OutputConnector(String name, Node* node);
-    // Unlinks the peer input when its link names this output. The peer is read, so a one-sided
-    // link from connectWith must be cleared before the input it names is destroyed.
+    // Unlinks the peer input when the link was made by Connect or connect. A one-sided link
+    // (from connectWith) is left alone and its peer never read.
     ~OutputConnector() override;
 
     // Called once per flush of the node's outputs, in output order.
@@ -22,6 +22,7 @@ public:
 
     InputConnector* connectedInput() { return pConnectedInput_; }
     const InputConnector* connectedInput() const { return pConnectedInput_; }
+    // Clears the linked input's link, whichever output it names, then this output's link.
     void disconnect();
 
     OutputConnector& operator=(const OutputConnector&) = delete;
@@ -29,14 +30,22 @@ public:
 protected:
     // The copy starts unconnected.
     OutputConnector(const OutputConnector& other);
-    // One-sided link for derived classes: the input is not told.
+    // One-sided link for derived classes: the input is not told. A Connect link of this output
+    // becomes one-sided on the input's side.
     void connectWith(InputConnector* input);
 
 private:
     friend class InputConnector;
     friend OSKAN_DATA_FLOW_EXPORT void Connect(InputConnector& in, OutputConnector& out);
 
+    // Clears this output's link. When the link was mutual, the input keeps naming this output,
+    // one-sidedly from then on.
+    void clearLink();
+
     InputConnector* pConnectedInput_;
+    // True while this output and its input name each other through a link made by Connect; see
+    // InputConnector.
+    bool bMutualLink_;
 };
 
 } // namespace DataFlow

@@ -6,9 +6,11 @@
 #include <oskan/data_flow/controllers/ProcessSliceHelper.h>
 #include <oskan/data_flow/controllers/ExceptionCopy.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
+#include <oskan/data_flow/internal/ThreadWalks.h>
 #include <oskan/data_flow/nodes/Node.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/OskanDeleter.h>
 
@@ -18,6 +20,13 @@
 
 namespace Oskan {
 namespace DataFlow {
+
+namespace {
+
+const char* const kLeftCancelled =
+    "the controller was left cancelled by an earlier failed slice or cancelProcess; call wait() before processing again";
+
+} // namespace
 
 // s_number_of_threads is defined with the library's load-time state.
 bool Controller::s_number_of_threads_set = false;
@@ -37,29 +46,35 @@ Controller::Controller()
 }
 
 Controller::Controller(const Controller& other)
-    : m_nodes(other.m_nodes),
+    : m_nodes(OSKAN_ALLOCATING(other.m_nodes)),
       m_sink_node(other.m_sink_node),
-      m_processing_callbacks(other.m_processing_callbacks),
+      m_processing_callbacks(OSKAN_ALLOCATING(other.m_processing_callbacks)),
       m_completed_callback(other.m_completed_callback),
       m_completed_callback_data(other.m_completed_callback_data),
-      m_status(other.controllerStatus()),
+      m_status(statusOfACopyOf(other)),
       m_impl(nullptr),
-      m_exception(other.m_exception),
+      m_exception(other.getException()),
       m_single_thread_mode(other.m_single_thread_mode),
       m_thread_id(other.m_thread_id)
 {
     m_impl = OSKAN_NEW internal::ControllerImpl(s_number_of_threads);
+    if (controllerStatus() == eCancelled)
+        m_impl->cancelProcess();
 }
 
 Controller& Controller::operator=(const Controller& other)
 {
-    m_nodes = other.m_nodes;
+    // Both containers are copied before anything changes, so that running out of memory leaves
+    // this controller as it was.
+    NodeList nodes(OSKAN_ALLOCATING(other.m_nodes));
+    CallbackSet callbacks(OSKAN_ALLOCATING(other.m_processing_callbacks));
+    m_nodes.swap(nodes);
     m_sink_node = other.m_sink_node;
-    m_processing_callbacks = other.m_processing_callbacks;
+    m_processing_callbacks.swap(callbacks);
     m_completed_callback = other.m_completed_callback;
     m_completed_callback_data = other.m_completed_callback_data;
-    setStatus(other.controllerStatus());
-    m_exception = other.m_exception;
+    takeStatusOf(other);
+    m_exception = other.getException();
     m_single_thread_mode = other.m_single_thread_mode;
     m_thread_id = other.m_thread_id;
     return *this;
@@ -67,16 +82,34 @@ Controller& Controller::operator=(const Controller& other)
 
 Controller::~Controller()
 {
+    m_impl->waitForFrames();
     OSKAN_DELETE(m_impl);
+}
+
+// A copy has no frame: where the source runs, the copy is stopped.
+Controller::teControllerStatus Controller::statusOfACopyOf(const Controller& other) const
+{
+    const teControllerStatus status = other.controllerStatus();
+    return status == eRunning ? eStopped : status;
+}
+
+void Controller::takeStatusOf(const Controller& other)
+{
+    if (this == &other || m_impl->referenceCount() > 1)
+        return;
+    setStatus(statusOfACopyOf(other));
+    if (controllerStatus() == eCancelled)
+        m_impl->cancelProcess();
 }
 
 // The node list and the sink.
 
 bool Controller::addNode(Node* node)
 {
+    OSKAN_ENFORCE(node != NULL);
     if (controllerStatus() != eStopped)
         return false;
-    m_nodes.push_back(node);
+    OSKAN_ALLOCATING(m_nodes.push_back(node));
     node->setController(*this);
     return true;
 }
@@ -111,7 +144,7 @@ Controller::NodeList Controller::findUnconnectedNodes()
                               std::any_of(node->aInputs_.begin(), node->aInputs_.end(),
                                           [](const InputConnector* input) { return input->connectedOutput() == nullptr; });
         if (unlinked)
-            unconnected.push_back(node);
+            OSKAN_ALLOCATING(unconnected.push_back(node));
     }
     return unconnected;
 }
@@ -152,7 +185,7 @@ bool Controller::registerProcessingCallback(ProcessingCallback callback)
 {
     if (controllerStatus() != eStopped)
         return false;
-    return m_processing_callbacks.insert(callback).second;
+    return OSKAN_ALLOCATING(m_processing_callbacks.insert(callback)).second;
 }
 
 bool Controller::removeProcessingCallback(ProcessingCallback callback)
@@ -199,27 +232,39 @@ void Controller::stop()
     setStatus(eStopped);
 }
 
+// The cancellation begins before the status changes, so that a flush that the new status
+// refuses always sees that a cancellation came (flushAfterCancellation).
 void Controller::cancelProcess()
 {
+    m_impl->beginCancellation();
     setStatus(eCancelled);
-    m_impl->cancelProcess();
+    m_impl->endCancellation();
 }
 
 void Controller::saveException(ExceptionBase* exception)
 {
+    // Should the count record fail, the pointer's constructor releases the exception and the
+    // store stays as it was.
+    boost::shared_ptr<ExceptionBase> owner;
+    if (exception != nullptr)
+        OSKAN_ALLOCATING(owner.reset(exception, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>()));
+    storeException(owner);
+}
+
+void Controller::storeException(const boost::shared_ptr<ExceptionBase>& exception) noexcept
+{
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (exception == nullptr)
-            m_exception.reset();
-        else
-            m_exception.reset(exception, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>());
+        m_exception = exception;
     }
-    if (exception != nullptr)
+    if (exception)
         setStatus(eStopped);
 }
 
+// Failing slices may store an exception while this reads it, so the read takes the lock.
 boost::shared_ptr<ExceptionBase> Controller::getException() const
 {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_exception;
 }
 
@@ -233,7 +278,7 @@ internal::ControllerImpl* Controller::getImpl()
     return m_impl;
 }
 
-std::size_t Controller::threadsAvailable() const
+std::size_t Controller::threadsAvailable()
 {
     return s_number_of_threads;
 }
@@ -282,6 +327,7 @@ Node* Controller::checkedSink() const
 
 void Controller::process()
 {
+    internal::ThreadWalks::Record walk(*m_impl, internal::ThreadWalks::eWalk);
     setStatus(eRunning);
     try
     {
@@ -317,9 +363,10 @@ void Controller::walk(Node* start, WalkStack::Steps& steps)
                 continue;
             }
             Node* node = steps.back().node;
+            const std::uint32_t completed = steps.back().completedProcessings;
             popStep(steps);
             if (node->isReady())
-                processReadyNode(node);
+                processReadyNode(node, completed);
         }
     }
     catch (...)
@@ -339,12 +386,13 @@ bool Controller::visit(Node* node, WalkStack::Steps& steps)
         node->mutex_.unlock();
         return false;
     }
+    const std::uint32_t completed = node->uCompletedProcessings_.load(std::memory_order_relaxed);
     if (node->isReady())
     {
-        processReadyNode(node);
+        processReadyNode(node, completed);
         return false;
     }
-    pushStep(steps, node);
+    pushStep(steps, node, completed);
     return true;
 }
 
@@ -367,17 +415,20 @@ Node* Controller::nextProducer(WalkStack::Step& step) const
     return nullptr;
 }
 
-void Controller::processReadyNode(Node* node)
+// `completed` is the node's count of completed processings when this walk found it idle.
+void Controller::processReadyNode(Node* node, std::uint32_t completed)
 {
     std::lock_guard<NodeMutex> lock(node->mutex_);
-    // Another walk may have processed the node, or failed in it, since it was found ready.
-    if (node->iProcessing_.load(std::memory_order_relaxed) > 0 || !node->isReady())
+    // Another walk may have processed the node, or failed in it, since this one found it idle.
+    if (node->iProcessing_.load(std::memory_order_relaxed) > 0 ||
+        node->uCompletedProcessings_.load(std::memory_order_relaxed) != completed)
         return;
     node->iProcessing_.store(1, std::memory_order_relaxed);
     if (makeCallbacks(node))
     {
         node->process();
         node->iProcessing_.store(0, std::memory_order_relaxed);
+        node->uCompletedProcessings_.store(completed + 1, std::memory_order_relaxed);
     }
     else
     {
@@ -389,10 +440,10 @@ void Controller::processReadyNode(Node* node)
 // Marks the node with the walk's identity (the address of its stack). A node that already
 // carries that mark, or that another walk has marked but that is on this walk's path, closes a
 // cycle of links along which no output holds data: following it would never end.
-void Controller::pushStep(WalkStack::Steps& steps, Node* node)
+void Controller::pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings)
 {
     const void* const walk = &steps;
-    steps.push_back(WalkStack::Step{node, 0, false});
+    OSKAN_ALLOCATING(steps.push_back(WalkStack::Step{node, 0, false, completedProcessings}));
     const void* mark = nullptr;
     if (node->pWalkMark_.compare_exchange_strong(mark, walk, std::memory_order_relaxed))
     {
@@ -421,6 +472,7 @@ void Controller::clearWalkMarks(WalkStack::Steps& steps)
 
 void Controller::processSlices(Node* node)
 {
+    OSKAN_ENFORCE(node != NULL);
     const Node::BlockedRange range = node->rangeToProcess();
     if (range.indexCount == 0 || range.unitsPerIndex == 0)
         return;
@@ -429,14 +481,34 @@ void Controller::processSlices(Node* node)
         node->processSlice(0, range.indexCount);
         return;
     }
+    if (refusesLoopOfARunLeftCancelled())
+        return;
     const std::size_t grain = std::max<std::size_t>(1, s_minimum_grain_size / range.unitsPerIndex);
-    m_impl->parallelFor(range.indexCount, grain, processSliceHelper(node));
+    m_impl->parallelFor(range.indexCount, grain, processSliceHelper(node, *this));
+}
+
+// A walk on this thread that began while the group was still cancelled from before (a failed
+// slice, or a cancellation that no wait has cleared), with no cancellation since, would run no
+// slice here and publish results that were never computed. Such a loop stores a failure instead,
+// unless one is stored already; a cancellation during the run is the host's own and stores nothing.
+bool Controller::refusesLoopOfARunLeftCancelled()
+{
+    if (!m_impl->isCancelled())
+        return false;
+    const internal::ThreadWalks::Record* walk = internal::ThreadWalks::find(*m_impl, internal::ThreadWalks::eWalk);
+    if (walk == nullptr || !walk->startedCancelled() || walk->cancellationsAtStart() != m_impl->cancellationCount())
+        return false;
+    const boost::shared_ptr<ExceptionBase> failure = storableForeignFailure(__FILE__, __LINE__, kLeftCancelled);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_exception)
+        storeException(failure);
+    return true;
 }
 
 bool Controller::flushGraph()
 {
     stop();
-    if (controllerStatus() != eStopped)
+    if (controllerStatus() != eStopped || m_impl->walksElsewhere() > 0)
         return false;
     for (Node* node : m_nodes)
         node->flush();
@@ -447,24 +519,25 @@ bool Controller::flushGraph()
 
 void Controller::processAsync()
 {
-    tbb::task_group* root = m_impl->root();
-    OSKAN_ENFORCE(root != NULL);
+    OSKAN_ENFORCE(m_impl->root() != NULL);
     saveException(nullptr);
+    const teControllerStatus before = controllerStatus();
     setStatus(eRunning);
-    m_impl->execute([this, root] {
-        tbb::task_handle new_task = root->defer(ProcessFrameTask(*this));
-        OSKAN_CHECK_TEXT(new_task != nullptr, "Enforce new_task != NULL");
-        // A spawned frame may stay in this thread's queue once it leaves the arena, until some
-        // thread waits; an enqueued one always reaches the worker.
-        if (internal::ControllerImpl::schedulerHasWorker())
-            tbb::this_task_arena::enqueue(std::move(new_task));
-        else
-            root->run(std::move(new_task));
-    });
+    try
+    {
+        m_impl->startFrame(*this);
+    }
+    catch (...)
+    {
+        // No frame was started, so nothing would ever end the run.
+        setStatus(before);
+        throw;
+    }
 }
 
 void Controller::processFrameFunction()
 {
+    internal::ThreadWalks::Record walk(*m_impl, internal::ThreadWalks::eWalk);
     setStatus(eRunning);
     try
     {
@@ -473,9 +546,16 @@ void Controller::processFrameFunction()
     }
     catch (...)
     {
-        saveException(copyOfCurrentException());
+        storeCurrentFailure(false);
     }
-    notifyOfCompletion();
+    try
+    {
+        notifyOfCompletion();
+    }
+    catch (...)
+    {
+        storeCurrentFailure(true);
+    }
 }
 
 void Controller::notifyOfCompletion()
@@ -485,42 +565,50 @@ void Controller::notifyOfCompletion()
     stop();
 }
 
-bool Controller::wait(double timeout, double interval)
+// Never fails: when memory runs out for the copy, a preallocated failure is stored.
+void Controller::storeCurrentFailure(bool keepStored) noexcept
 {
-    if (mustPoll(timeout, interval) && !pollWhileRunning(timeout, interval))
-        return false;
-    if (m_impl->waitForFrames())
-        flushAfterCancellation();
-    return true;
+    const boost::shared_ptr<ExceptionBase> failure = storableCopyOfCurrentException();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (!keepStored || !m_exception)
+            storeException(failure);
+    }
+    setStatus(eStopped);
 }
 
-// Polls while the run goes on, except where polling could only delay the end of the frames:
-// without a worker they run on the waiting thread alone, and with an interval of 0 or less (and
-// a timeout of 0 or more) the summed intervals never exceed the timeout, so polling would only
-// spin until the frames end. Waiting for them instead lets this thread run a frame that no
-// worker has taken. A running status without any frame (a synchronous run on another thread)
-// is still polled for.
-bool Controller::mustPoll(double timeout, double interval) const
+void Controller::storeFrameFailure() noexcept
 {
-    if (!internal::ControllerImpl::schedulerHasWorker())
+    storeCurrentFailure(true);
+}
+
+bool Controller::wait(double timeout, double interval)
+{
+    OSKAN_CHECK_TEXT(!m_impl->frameOnThisThread(), "wait inside a frame of its own controller");
+    if (controllerStatus() == eRunning && !pollWhileRunning(timeout, interval))
         return false;
-    // Read before the status: a frame stops the controller before it is detached, so a status
-    // read afterwards is never that of a frame already detached.
-    const bool framesAttached = m_impl->referenceCount() > 1;
-    if (controllerStatus() != eRunning)
-        return false;
-    const bool canTimeOut = interval > 0.0 || timeout < 0.0;
-    return canTimeOut || !framesAttached;
+    m_impl->waitForFrames();
+    if (m_impl->isCancelled())
+    {
+        m_impl->waitForWalksElsewhere();
+        flushAfterCancellation();
+    }
+    return true;
 }
 
 // False when the summed intervals exceeded the timeout while the run went on.
 bool Controller::pollWhileRunning(double timeout, double interval)
 {
+    // A thread inside a walk may hold a node's lock that a scheduler thread waits for, so it does
+    // not leave this controller's frames to the scheduler alone.
+    const bool runFramesHere = internal::ThreadWalks::any();
     double slept = 0.0;
     while (!m_impl->isCancelled())
     {
         if (slept > timeout)
             return false;
+        if (runFramesHere)
+            m_impl->runWaitingFrame();
         sleep(interval);
         slept += interval;
         if (controllerStatus() != eRunning)
@@ -534,7 +622,10 @@ void Controller::sleep(double seconds)
     using Clock = std::chrono::steady_clock;
     const std::chrono::duration<double> requested(seconds);
     if (!(requested > Clock::duration::zero()))
+    {
+        std::this_thread::yield();
         return;
+    }
     const Clock::duration ticks = requested < Clock::duration::max()
                                       ? std::chrono::duration_cast<Clock::duration>(requested)
                                       : Clock::duration::max();
@@ -547,15 +638,24 @@ void Controller::resetIfCancelled()
         flushAfterCancellation();
 }
 
-// Flushes the graph and resets the group; a refused flush leaves the group cancelled (waiting
-// on the task group may already have reset it, so it is cancelled again).
+// Flushes the graph and resets the group as far as the cancellations seen before the flush. A
+// flush refused because a cancellation came meanwhile (it sets the status) is tried again; any
+// other refusal throws and leaves the group cancelled.
 void Controller::flushAfterCancellation()
 {
-    const bool bGraphFlushed = flushGraph();
-    if (!bGraphFlushed)
-        m_impl->cancelProcess();
-    OSKAN_CHECK(bGraphFlushed);
-    m_impl->resetIfCancelled();
+    for (;;)
+    {
+        const std::uint64_t seen = m_impl->settledCancellations();
+        const bool bGraphFlushed = flushGraph();
+        if (bGraphFlushed)
+        {
+            m_impl->resetCancellation(seen);
+            return;
+        }
+        const bool cancelledMeanwhile = m_impl->settledCancellations() != seen;
+        if (!cancelledMeanwhile)
+            OSKAN_CHECK(bGraphFlushed);
+    }
 }
 
 } // namespace DataFlow

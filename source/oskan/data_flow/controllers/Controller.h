@@ -49,15 +49,20 @@ public:
         std::set<ProcessingCallback, std::less<ProcessingCallback>, OskanAllocator<ProcessingCallback>>;
 
     Controller();
-    // A copy shares the graph, the callbacks, the status and the stored exception, but gets a
-    // scheduler state, a lock and a walk stack of its own.
+    // A copy shares the graph, the callbacks and the stored exception, but gets a scheduler
+    // state, a lock and a walk stack of its own. It has no frame, so it is eStopped where the
+    // source is eRunning; a copy of a cancelled controller is cancelled, its own group too. The
+    // target of an assignment keeps its status while frames of its own are attached.
     Controller(const Controller& other);
     Controller& operator=(const Controller& other);
 
     // The virtual operations, in this order.
-    // Waits for every frame still running before anything is released. A derived controller
-    // whose frames use its own members or overrides waits for them in its own destructor first
-    // (wait), since its part is gone by the time this one runs.
+    // Waits for this controller's frames still attached (running those no thread has started,
+    // unless the group is cancelled) before anything is released; never for other controllers'
+    // work. A derived controller whose frames use its own members or overrides waits for them
+    // in its own destructor first (wait), since its part is gone by the time this one runs.
+    // Destroying a controller from inside one of its own frames is not allowed: the destructor
+    // would wait for the frame that runs it.
     virtual ~Controller();
     virtual bool addNode(Node* node);
     virtual bool removeNode(Node* node);
@@ -65,24 +70,33 @@ public:
     // The listed nodes that have an output or an input without a link, in list order.
     virtual NodeList findUnconnectedNodes();
     virtual void process();
+    // Starts a frame. When starting it fails (std::bad_alloc from the scheduler or oneTBB, or
+    // "Enforce new_task != NULL"), the exception passes on and the status is as it was before.
     virtual void processAsync();
     virtual void cancelProcess();
     virtual void notifyOfCompletion();
-    virtual std::size_t threadsAvailable() const;
+    // The thread-count setting (getNumberOfThreads), not the scheduler's thread count.
+    virtual std::size_t threadsAvailable();
     virtual void stop();
     virtual bool registerProcessingCompletedCallback(CompletedCallback callback, void* data);
+    // Stops the controller and flushes every listed node. Refused (false, nothing flushed) when
+    // stop() left the status other than eStopped, and while a walk of this controller is in
+    // progress on another thread (a frame, or a synchronous run).
     virtual bool flushGraph();
-    // While a frame runs, polls every `interval` seconds (through sleep) until the run ends or
-    // the summed intervals exceed `timeout` (then false); then waits for every frame and, after a
-    // cancellation, flushes the graph and resets the group. Polling is skipped where it would
-    // only delay the frames: with a scheduler that has no worker thread (the frames can only run
-    // on the waiting thread), and, while frames are attached, with an `interval` of 0 or less and
-    // a `timeout` of 0 or more (the summed intervals never exceed it). wait then goes straight to
-    // waiting for the frames, running one itself when no worker has taken it, and returns true
-    // once all have ended, as polling would have; sleep is not called then. A negative `timeout`
-    // still returns false at once while the run goes on.
+    // While the status is eRunning, polls: each round ends polling if the group is cancelled,
+    // returns false if the summed intervals exceed `timeout`, calls sleep(interval) and ends
+    // polling once the status is no longer eRunning. A negative `timeout` returns false at once;
+    // an `interval` of 0 with a `timeout` of 0 or more polls until the run ends. Then waits for
+    // every frame of this controller (running those no thread has started; a frame started while
+    // the group was cancelled never runs) and, if the group is cancelled, waits for this
+    // controller's walks on other threads, flushes the graph and resets the group: a refused
+    // flush throws "bGraphFlushed" and leaves the group cancelled. Returns true. A thread that
+    // runs a walk itself (a node that waits for another controller) runs that controller's
+    // waiting frames while it polls, since a scheduler thread may be waiting for a node it holds.
+    // Called from a thread that runs one of this controller's frames, wait would wait for
+    // itself: it throws "wait inside a frame of its own controller" instead.
     virtual bool wait(double timeout, double interval);
-    // Zero or negative durations return at once.
+    // Sleeps the calling thread; a duration of 0 or less yields the processor once.
     virtual void sleep(double seconds);
     virtual void processFrameFunction();
     virtual bool registerProcessingCallback(ProcessingCallback callback);
@@ -101,6 +115,8 @@ public:
 
     teControllerStatus controllerStatus() const;
     // Takes ownership of an exception made with the core allocation; null empties the store.
+    // When memory runs out for the store's bookkeeping, the exception is released, the store and
+    // the status stay as they were and std::bad_alloc passes on.
     void saveException(ExceptionBase* exception);
     boost::shared_ptr<ExceptionBase> getException() const;
     void setSingleThreadMode(bool singleThread);
@@ -130,18 +146,32 @@ protected:
     static std::size_t s_minimum_grain_size;
 
 private:
+    friend class processSliceHelper;
+
+    // Stores an exception already held by a shared pointer (empty empties the store) and, for
+    // an exception, stops the controller. Allocates nothing, so a failing frame or slice can
+    // always leave its failure.
+    void storeException(const boost::shared_ptr<ExceptionBase>& exception) noexcept;
     Node* checkedSink() const;
     void setStatus(teControllerStatus status);
     void walk(Node* start, WalkStack::Steps& steps);
     bool visit(Node* node, WalkStack::Steps& steps);
     Node* nextProducer(WalkStack::Step& step) const;
-    void processReadyNode(Node* node);
-    static void pushStep(WalkStack::Steps& steps, Node* node);
+    void processReadyNode(Node* node, std::uint32_t completed);
+    static void pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings);
     static void popStep(WalkStack::Steps& steps);
     static void clearWalkMarks(WalkStack::Steps& steps);
-    bool mustPoll(double timeout, double interval) const;
+    bool refusesLoopOfARunLeftCancelled();
+    teControllerStatus statusOfACopyOf(const Controller& other) const;
+    void takeStatusOf(const Controller& other);
     bool pollWhileRunning(double timeout, double interval);
     void flushAfterCancellation();
+    // Stores the exception in flight; with `keepStored`, only if none is stored yet. Sets the
+    // status to eStopped in every case, and never throws.
+    void storeCurrentFailure(bool keepStored) noexcept;
+    // What a frame lets escape: stored as the frame's failure unless it stored one itself.
+    void storeFrameFailure() noexcept;
+    friend class ProcessFrameTask;
 
     NodeList m_nodes;
     Node* m_sink_node;
@@ -150,7 +180,7 @@ private:
     void* m_completed_callback_data;
     std::atomic<teControllerStatus> m_status;
     internal::ControllerImpl* m_impl;
-    std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
     boost::shared_ptr<ExceptionBase> m_exception;
     bool m_single_thread_mode;
     ThreadID m_thread_id;

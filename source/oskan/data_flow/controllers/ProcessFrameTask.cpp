@@ -1,30 +1,24 @@
 #include <oskan/data_flow/controllers/ProcessFrameTask.h>
 
 #include <oskan/data_flow/controllers/Controller.h>
-#include <oskan/data_flow/internal/ControllerImpl.h>
+#include <oskan/data_flow/internal/ThreadWalks.h>
 
 namespace Oskan {
 namespace DataFlow {
 
-ProcessFrameTask::ProcessFrameTask(Controller& controller) : m_controller(&controller)
-{
-    m_controller->getImpl()->attachFrame();
-}
+ProcessFrameTask::ProcessFrameTask(Controller& controller) noexcept : m_controller(&controller) {}
 
-ProcessFrameTask::ProcessFrameTask(ProcessFrameTask&& other) noexcept : m_controller(other.m_controller)
+void ProcessFrameTask::operator()() const noexcept
 {
-    other.m_controller = nullptr;
-}
-
-ProcessFrameTask::~ProcessFrameTask()
-{
-    if (m_controller != nullptr)
-        m_controller->getImpl()->detachFrame();
-}
-
-void ProcessFrameTask::operator()() const
-{
-    m_controller->processFrameFunction();
+    internal::ThreadWalks::Record frame(*m_controller->getImpl(), internal::ThreadWalks::eFrame);
+    try
+    {
+        m_controller->processFrameFunction();
+    }
+    catch (...)
+    {
+        m_controller->storeFrameFailure();
+    }
 }
 
 } // namespace DataFlow

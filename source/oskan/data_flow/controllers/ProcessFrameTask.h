@@ -5,22 +5,17 @@ namespace DataFlow {
 
 class Controller;
 
-// One asynchronous frame of a controller, run by the controller's task group. While the task
-// exists it counts as a frame attached to the controller; it is moved into the scheduler's
-// task, so exactly one instance holds the attachment at any time.
+// One asynchronous frame of a controller, run on the thread that took it from the scheduler's
+// queue: a frame-arena thread, or a thread that waits for the controller.
 class ProcessFrameTask
 {
 public:
-    explicit ProcessFrameTask(Controller& controller);
-    ProcessFrameTask(ProcessFrameTask&& other) noexcept;
-    ProcessFrameTask(const ProcessFrameTask&) = delete;
-    ProcessFrameTask& operator=(const ProcessFrameTask&) = delete;
-    ProcessFrameTask& operator=(ProcessFrameTask&&) = delete;
-    // Detaches the frame, whether it ran or was cancelled before it started.
-    ~ProcessFrameTask();
+    explicit ProcessFrameTask(Controller& controller) noexcept;
 
-    // Runs the frame: the controller's processFrameFunction.
-    void operator()() const;
+    // Runs the controller's processFrameFunction, marked as a frame of the controller on this
+    // thread. Nothing leaves a frame: what a derived frame function throws is stored in the
+    // controller (unless the frame stored a failure already) and the controller is stopped.
+    void operator()() const noexcept;
 
 private:
     Controller* m_controller;

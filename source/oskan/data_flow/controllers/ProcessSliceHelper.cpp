@@ -15,9 +15,9 @@ void processSliceHelper::operator()(const tbb::blocked_range<std::size_t>& piece
     }
     catch (...)
     {
-        Controller* controller = m_node->controller();
-        controller->cancelProcess();
-        controller->saveException(copyOfCurrentException());
+        m_controller->cancelProcess();
+        // Never fails: when memory runs out for the copy, a preallocated failure is stored.
+        m_controller->storeException(storableCopyOfCurrentException());
     }
 }
 

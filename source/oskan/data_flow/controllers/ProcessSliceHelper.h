@@ -7,19 +7,24 @@
 namespace Oskan {
 namespace DataFlow {
 
+class Controller;
 class Node;
 
-// Body of a controller's parallel loop over a node's range. A failing slice cancels the node's
-// controller and stores a copy of the failure there; nothing leaves the body.
+// Body of a controller's parallel loop over a node's range. A failing slice cancels the
+// controller that runs the loop and stores a copy of the failure there (a preallocated
+// out-of-memory failure when the copy cannot be made); nothing leaves the body.
 class processSliceHelper
 {
 public:
-    explicit processSliceHelper(Node* node) noexcept : m_node(node) {}
+    processSliceHelper(Node* node, Controller& controller) noexcept : m_node(node), m_controller(&controller) {}
 
     void operator()(const tbb::blocked_range<std::size_t>& piece) const;
 
 private:
     Node* m_node;
+    // The controller whose processSlices runs the loop: the node's own in every graph that
+    // processes it, and never one that was destroyed or never set.
+    Controller* m_controller;
 };
 
 } // namespace DataFlow

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Oskan {
@@ -25,6 +26,8 @@ public:
         std::size_t nextInput;
         // True when this walk set the node's walk mark and must clear it again.
         bool marked;
+        // The node's count of completed processings when this walk found it idle.
+        std::uint32_t completedProcessings;
     };
 
     using Steps = std::vector<Step, OskanAllocator<Step>>;

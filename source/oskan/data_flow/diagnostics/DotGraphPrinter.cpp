@@ -4,6 +4,8 @@
 #include <oskan/data_flow/connectors/OutputConnector.h>
 #include <oskan/data_flow/nodes/Node.h>
 
+#include <oskan/core/AllocationSite.h>
+
 #include <ostream>
 #include <string>
 #include <utility>
@@ -184,7 +186,10 @@ void DotGraphPrinter::printEdge(std::ostream& stream, Vertex from, Vertex to, co
 
 String DotGraphPrinter::linkLabel(const OutputConnector& output, const InputConnector& input)
 {
-    return output.name() + " -> " + input.name();
+    String label;
+    OSKAN_ALLOCATING(label.reserve(output.name().size() + 4 + input.name().size()));
+    label.append(output.name()).append(" -> ").append(input.name());
+    return label;
 }
 
 // Written through std::to_string so that the stream's number format cannot change an identifier.

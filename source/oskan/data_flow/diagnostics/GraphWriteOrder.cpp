@@ -4,27 +4,29 @@
 #include <oskan/data_flow/diagnostics/NodePositions.h>
 #include <oskan/data_flow/nodes/Node.h>
 
+#include <oskan/core/AllocationSite.h>
+
 #include <algorithm>
 
 namespace Oskan {
 namespace DataFlow {
 
 GraphWriteOrder::GraphWriteOrder(const NodeList& queue)
-    : queue_(queue), pendingProducers_(queue.size(), 0), cursor_(0)
+    : queue_(queue), pendingProducers_(OSKAN_ALLOCATING(PositionList(queue.size(), 0))), cursor_(0)
 {
     collectLinks();
     for (std::size_t position = 0; position < queue_.size(); ++position)
     {
-        unwritten_.insert(unwritten_.end(), position);
+        OSKAN_ALLOCATING(unwritten_.insert(unwritten_.end(), position));
         if (pendingProducers_[position] == 0)
-            ready_.insert(ready_.end(), position);
+            OSKAN_ALLOCATING(ready_.insert(ready_.end(), position));
     }
 }
 
 GraphWriteOrder::NodeList GraphWriteOrder::order()
 {
     NodeList written;
-    written.reserve(unwritten_.size());
+    OSKAN_ALLOCATING(written.reserve(unwritten_.size()));
     while (!unwritten_.empty())
     {
         const std::size_t position = nextToWrite();
@@ -48,7 +50,7 @@ void GraphWriteOrder::collectLinks()
             ++pendingProducers_[consumer];
             const std::size_t position = positions.find(producer);
             if (position != NodePositions::npos)
-                links_.emplace_back(position, consumer);
+                OSKAN_ALLOCATING(links_.emplace_back(position, consumer));
         }
     }
     std::sort(links_.begin(), links_.end());
@@ -76,7 +78,7 @@ void GraphWriteOrder::releaseConsumersOf(std::size_t position)
     {
         const std::size_t consumer = link->second;
         if (--pendingProducers_[consumer] == 0 && unwritten_.count(consumer) != 0)
-            ready_.insert(consumer);
+            OSKAN_ALLOCATING(ready_.insert(consumer));
     }
 }
 

@@ -15,7 +15,9 @@ class Node;
 class OSKAN_DATA_FLOW_EXPORT GraphWriter
 {
 public:
-    explicit GraphWriter(const Node* node) : pNode_(node) {}
+    // Not explicit: `stream << GraphWriter(node)` and `GraphWriter writer = node;` both work, and
+    // with this single constructor GraphWriter(nullptr) is not ambiguous.
+    GraphWriter(const Node* node) : pNode_(node) {}
 
     const Node* pNode() const { return pNode_; }
 

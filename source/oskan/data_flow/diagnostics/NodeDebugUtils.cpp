@@ -5,6 +5,8 @@
 #include <oskan/data_flow/diagnostics/GraphWriteOrder.h>
 #include <oskan/data_flow/nodes/Node.h>
 
+#include <oskan/core/AllocationSite.h>
+
 #include <functional>
 #include <ostream>
 #include <set>
@@ -22,7 +24,7 @@ using NodeSet = std::set<const Node*, std::less<const Node*>, OskanAllocator<con
 void pushIfPresent(NodeList& stack, const Node* node)
 {
     if (node != nullptr)
-        stack.push_back(node);
+        OSKAN_ALLOCATING(stack.push_back(node));
 }
 
 // Producers of the inputs first, then consumers of the outputs: the last consumer is visited next.
@@ -46,9 +48,9 @@ NodeList getReachableNodes(const Node* start)
     {
         const Node* node = stack.back();
         stack.pop_back();
-        if (!visited.insert(node).second)
+        if (!OSKAN_ALLOCATING(visited.insert(node)).second)
             continue;
-        reachable.push_back(node);
+        OSKAN_ALLOCATING(reachable.push_back(node));
         pushNeighbours(stack, *node);
     }
     return reachable;

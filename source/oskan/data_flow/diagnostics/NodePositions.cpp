@@ -1,5 +1,7 @@
 #include <oskan/data_flow/diagnostics/NodePositions.h>
 
+#include <oskan/core/AllocationSite.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -8,7 +10,7 @@ namespace DataFlow {
 
 NodePositions::NodePositions(const NodeDebugUtils::NodeList& nodes)
 {
-    entries_.reserve(nodes.size());
+    OSKAN_ALLOCATING(entries_.reserve(nodes.size()));
     for (std::size_t position = 0; position < nodes.size(); ++position)
         entries_.emplace_back(nodes[position], position);
     std::stable_sort(entries_.begin(), entries_.end(), byNode);

@@ -12,86 +12,113 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <utility>
 
 namespace Oskan {
 namespace DataFlow {
+
+class Controller;
+
 namespace internal {
 
+class FrameGroup;
 class SharedScheduler;
 
 // The scheduler state of one controller, and the scheduler that all controllers share.
 //
-// The shared scheduler (SharedScheduler) is a task arena of at most 2 threads (the thread that
-// enters it included), created by the first controller and kept until terminateScheduler. Every
-// parallel loop and every asynchronous frame of the library runs inside it. A thread count of 0
-// is taken as 1: the arena then has no worker, and its work runs on the threads that enter it.
-// A controller used after terminateScheduler creates it again, with the count it was built with.
+// The shared scheduler is created by the first controller with min(count, 2) threads (a count
+// of 0 is taken as 1) and kept until terminateScheduler; a controller used after that creates
+// it again with the count it was built with. No arena of it, and so no parallel loop, ever has
+// more threads than that. docs/scheduler.md explains how frames and loops are placed, and why
+// no thread can wait for room in the scheduler while it holds a node's lock.
 //
-// Each controller has an isolated cancellation group (m_context), in which all its tasks run,
-// and a task group on that context (m_root) to which its asynchronous frames are attached.
+// Each controller has an isolated cancellation group: m_context, in which its parallel loops
+// run, together with a count of cancellations, so that a cancellation is never lost and the
+// group stays cancelled until a flush has succeeded. Its frames are attached to its root
+// (m_root), which counts them and the controller's walks in progress.
 class OSKAN_DATA_FLOW_EXPORT ControllerImpl
 {
 public:
     explicit ControllerImpl(std::size_t count);
-    // Waits for every frame still attached.
+    // Waits for every frame still attached, running those that no thread has started (unless
+    // the group is cancelled). Never waits for other controllers' work.
     ~ControllerImpl();
     ControllerImpl(const ControllerImpl&) = delete;
     ControllerImpl& operator=(const ControllerImpl&) = delete;
 
+    // Cancels the group: loops of the group start no further slices, and frames that have not
+    // started never run. It stays cancelled until resetIfCancelled.
     void cancelProcess();
+    // A cancellation in two steps, for a controller that changes its status in between: every
+    // cancellation that began before settledCancellations() returns has ended by then.
+    void beginCancellation();
+    void endCancellation();
+    // If the group is cancelled, returns it to not cancelled. Only while none of its work runs.
     void resetIfCancelled();
-    bool isCancelled();
+    bool isCancelled() const;
+    // The number of cancellations begun so far.
+    std::uint64_t cancellationCount() const;
+    // The number of cancellations so far, once none is between its two steps. A flush that read
+    // it before it started resets the group only as far as that (resetCancellation), so that a
+    // cancellation that comes later keeps the group cancelled.
+    std::uint64_t settledCancellations() const;
+    void resetCancellation(std::uint64_t cancellationsSeen);
 
-    // The group that frames are attached to.
-    tbb::task_group* root();
-    // 1 plus the number of frames attached and not yet finished.
+    // The frames and walks in progress.
+    FrameGroup* root();
+    // 1 plus the number of frames attached (started and not finished).
     std::int32_t referenceCount() const;
-    void attachFrame();
-    void detachFrame();
+    // Starts a frame of `controller`: attaches it and hands it to the shared scheduler.
+    void startFrame(Controller& controller);
+    // Runs one of this controller's frames that no thread has taken yet on the calling thread
+    // (or drops it if the group is cancelled); false when none was waiting.
+    bool runWaitingFrame();
+    // Runs the waiting frames, then blocks until every attached frame has finished.
+    void waitForFrames();
+    // True when the calling thread runs one of this controller's frames.
+    bool frameOnThisThread() const;
+    // The number of this controller's walks in progress on other threads than the calling one.
+    std::int32_t walksElsewhere() const;
+    void waitForWalksElsewhere();
 
-    // Waits, inside the shared scheduler, for every attached frame (the waiting thread runs
-    // scheduler work meanwhile). True when the group was cancelled before or during the wait;
-    // the group is no longer cancelled afterwards.
-    bool waitForFrames();
-
-    // Runs `work` inside the shared scheduler, re-creating it if it was terminated.
-    template <class Work>
-    decltype(auto) execute(Work&& work)
-    {
-        return scheduler().execute(std::forward<Work>(work));
-    }
-
-    // A parallel loop over [0, indexCount) in this controller's group. The calling thread
-    // works only on this loop's pieces while it waits.
+    // A parallel loop over [0, indexCount) in this controller's group, in the arena where the
+    // calling thread's loops belong. The calling thread works only on this loop's pieces while
+    // it waits.
     template <class Body>
     void parallelFor(std::size_t indexCount, std::size_t grain, const Body& body)
     {
-        execute([&] {
+        auto loop = [&] {
             tbb::this_task_arena::isolate([&] {
                 tbb::affinity_partitioner partitioner;
                 tbb::parallel_for(tbb::blocked_range<std::size_t>(0, indexCount, grain), body, partitioner,
                                   m_context);
             });
-        });
+        };
+        runLoop(&callLoop<decltype(loop)>, &loop);
     }
 
     // Creates the shared scheduler with min(count, 2) threads unless one exists. Always true.
     static bool initializeScheduler(std::size_t count);
+    // Destroys the shared scheduler; only while no controller is being built and nothing runs.
     static void terminateScheduler();
     // Thread count of the shared scheduler, 0 when there is none.
     static std::size_t schedulerThreadCount();
-    // True when the shared scheduler has a worker thread, which runs frames while nobody waits.
-    // Without one (a scheduler of 1 thread, or a process limited to one thread), frames run only
-    // on a thread that waits for them.
-    static bool schedulerHasWorker();
 
 private:
-    tbb::task_arena& scheduler();
+    template <class Loop>
+    static void callLoop(void* loop)
+    {
+        (*static_cast<Loop*>(loop))();
+    }
+    void runLoop(void (*loop)(void*), void* context);
+    SharedScheduler& scheduler();
 
     tbb::task_group_context m_context;
-    tbb::task_group* m_root;
-    std::atomic<std::int32_t> m_reference_count;
+    FrameGroup* m_root;
+    // Cancellations ended (low bits) and between their two steps (high bits), in one word so
+    // that both are read at once.
+    std::atomic<std::uint64_t> m_cancellations;
+    // The number of cancellations ended when the group was last reset.
+    std::atomic<std::uint64_t> m_cancellations_reset;
     // The count this controller asked for, used if it must re-create a terminated scheduler.
     std::size_t m_thread_count;
 

@@ -1,31 +1,114 @@
 #include <oskan/data_flow/internal/SharedScheduler.h>
 
+#include <oskan/data_flow/internal/FrameGroup.h>
+#include <oskan/data_flow/internal/LoopArena.h>
+
+#include <atomic>
+
 namespace Oskan {
 namespace DataFlow {
 namespace internal {
 
+namespace {
+
+std::atomic<std::uint64_t> s_generations{0};
+
+// The scheduler whose frame arena the calling thread is working in, if any.
+const SharedScheduler*& frameArenaOfThisThread() noexcept
+{
+    thread_local const SharedScheduler* t_scheduler = nullptr;
+    return t_scheduler;
+}
+
+// Marks the calling thread as a frame-arena thread while it runs a frame task.
+class FrameArenaScope
+{
+public:
+    explicit FrameArenaScope(const SharedScheduler& scheduler) noexcept : m_previous(frameArenaOfThisThread())
+    {
+        frameArenaOfThisThread() = &scheduler;
+    }
+    ~FrameArenaScope() { frameArenaOfThisThread() = m_previous; }
+    FrameArenaScope(const FrameArenaScope&) = delete;
+    FrameArenaScope& operator=(const FrameArenaScope&) = delete;
+
+private:
+    const SharedScheduler* m_previous;
+};
+
+} // namespace
+
 SharedScheduler::SharedScheduler(std::size_t threads)
-    : m_parallelism(), m_arena(static_cast<int>(threads))
+    : m_threads(threads),
+      m_generation(s_generations.fetch_add(1, std::memory_order_relaxed) + 1),
+      m_parallelism(),
+      m_frame_arena(static_cast<int>(threads), 0)
 {
-    if (tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism) < threads)
-        m_parallelism.emplace(tbb::global_control::max_allowed_parallelism, threads);
-    m_arena.initialize();
+    const std::size_t wanted = threads + 1;
+    if (tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism) < wanted)
+        m_parallelism.emplace(tbb::global_control::max_allowed_parallelism, wanted);
+    m_frame_arena.initialize();
 }
 
-tbb::task_arena& SharedScheduler::arena()
+SharedScheduler::~SharedScheduler()
 {
-    return m_arena;
+    m_tasks.waitUntilAtMost(0);
 }
 
-std::size_t SharedScheduler::threadCount() const
+std::size_t SharedScheduler::threadCount() const noexcept
 {
-    return static_cast<std::size_t>(m_arena.max_concurrency());
+    return m_threads;
+}
+
+void SharedScheduler::startFrame(FrameGroup& group)
+{
+    m_queue.push(group);
+    m_tasks.raise();
+    try
+    {
+        m_frame_arena.enqueue([this] { runOldestFrame(); });
+    }
+    catch (...)
+    {
+        m_tasks.lower();
+        // Unless a waiting thread has taken it already, the frame never starts.
+        if (m_queue.take(group))
+            group.attached().lower();
+        throw;
+    }
+}
+
+bool SharedScheduler::takeFrame(FrameGroup& group)
+{
+    return m_queue.take(group);
+}
+
+void SharedScheduler::runLoop(void (*loop)(void*), void* context)
+{
+    if (frameArenaOfThisThread() == this)
+    {
+        loop(context);
+        return;
+    }
+    LoopArena::ofThisThread(static_cast<int>(m_threads), m_generation).execute([&] { loop(context); });
 }
 
 void SharedScheduler::terminate()
 {
-    if (m_arena.is_active())
-        m_arena.terminate();
+    m_tasks.waitUntilAtMost(0);
+    if (m_frame_arena.is_active())
+        m_frame_arena.terminate();
+}
+
+// A task may find no frame: a waiting thread took the one it was handed for.
+void SharedScheduler::runOldestFrame() noexcept
+{
+    if (FrameGroup* group = m_queue.takeOldest())
+    {
+        FrameArenaScope scope(*this);
+        group->runClaimedFrame();
+    }
+    m_tasks.lower();
 }
 
 } // namespace internal

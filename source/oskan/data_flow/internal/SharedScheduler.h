@@ -1,35 +1,65 @@
 #pragma once
 
+#include <oskan/data_flow/internal/ActivityCounter.h>
+#include <oskan/data_flow/internal/FrameQueue.h>
+
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace Oskan {
 namespace DataFlow {
 namespace internal {
 
-// The scheduler that all controllers share: a task arena of `threads` threads, the thread that
-// enters it included. When the process may use fewer threads than that (a machine or an
-// affinity mask with a single hardware thread), the process-wide parallelism limit is raised to
-// the arena's size while the scheduler exists, so that the arena's worker thread exists and
-// frames run without anyone waiting. A lower limit set by the host is never overridden.
+class FrameGroup;
+
+// The scheduler that all controllers share, for `threads` (1 or 2) threads:
+// - the frame arena: `threads` slots, none reserved for external threads, fed with enqueued
+//   tasks, so that oneTBB's worker threads run frames without anyone waiting (oneTBB gives an
+//   arena with enqueued work a worker even where its worker limit is 0). Each task runs the
+//   oldest queued frame of any controller; a thread waiting for a controller may run that
+//   controller's queued frames itself.
+// - loops: a loop started on a frame-arena thread runs in the frame arena; any other thread
+//   runs its loops in an arena of its own (LoopArena), in which it holds a reserved slot. No
+//   thread ever waits for room in an arena.
+// When the process may use fewer threads than `threads` + 1 (a machine or an affinity mask
+// with fewer hardware threads), the process-wide parallelism limit is raised to that while the
+// scheduler exists, so that `threads` workers exist and a frame's loop gets all of them while
+// its host polls. A lower limit set by the host stays in force: oneTBB applies the lowest one.
 class SharedScheduler
 {
 public:
     explicit SharedScheduler(std::size_t threads);
+    // Waits for the tasks handed to the frame arena; terminate first.
+    ~SharedScheduler();
     SharedScheduler(const SharedScheduler&) = delete;
     SharedScheduler& operator=(const SharedScheduler&) = delete;
 
-    tbb::task_arena& arena();
-    std::size_t threadCount() const;
-    // Ends the arena's threads' work in it; the object is destroyed afterwards.
+    std::size_t threadCount() const noexcept;
+
+    // Queues a frame of `group` (already counted as attached) and hands the frame arena a task
+    // that runs the oldest queued frame. Never blocks.
+    void startFrame(FrameGroup& group);
+    // Takes back a queued frame of `group` that has not been taken by a thread.
+    bool takeFrame(FrameGroup& group);
+    // Runs `loop(context)` where a parallel loop of the calling thread belongs (see above).
+    void runLoop(void (*loop)(void*), void* context);
+    // Ends the frame arena once every task handed to it has finished.
     void terminate();
 
 private:
+    void runOldestFrame() noexcept;
+
+    std::size_t m_threads;
+    std::uint64_t m_generation;
     std::optional<tbb::global_control> m_parallelism;
-    tbb::task_arena m_arena;
+    tbb::task_arena m_frame_arena;
+    FrameQueue m_queue;
+    // Tasks handed to the frame arena and not yet finished.
+    ActivityCounter m_tasks;
 };
 
 } // namespace internal

@@ -1,14 +1,19 @@
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 
+#include <oskan/data_flow/ListGrowth.h>
 #include <oskan/data_flow/librarian/CreateNodeFunctionNodeFactory.h>
 #include <oskan/data_flow/librarian/NodeFactory.h>
 #include <oskan/data_flow/librarian/NodeMetaData.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
+#include <oskan/core/OskanDeleter.h>
 #include <oskan/core/ParameterException.h>
 
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace Oskan {
 namespace DataFlow {
@@ -57,21 +62,22 @@ void NodeLibrarian::add(NodeFactory* pNodeFactory, NodeMetaData* pMetaData)
 {
     OSKAN_CHECK_TEXT(pNodeFactory != nullptr, "Enforce pNodeFactory != NULL");
     OSKAN_CHECK_TEXT(pMetaData != nullptr, "Enforce pMetaData != NULL");
-    // Room in the list first, so that the append below cannot fail after the map took the entry.
-    aMetaData_.reserve(aMetaData_.size() + 1);
-    if (!factoryMap_.emplace(pMetaData, pNodeFactory).second)
-    {
-        OSKAN_DELETE(pNodeFactory);
-        OSKAN_DELETE(pMetaData);
-        throw ParameterException(__FILE__, __LINE__, "!bDuplicate");
-    }
-    aMetaData_.push_back(pMetaData);
+    if (!insert(pNodeFactory, pMetaData))
+        refuseDuplicate(pNodeFactory, pMetaData);
 }
 
 void NodeLibrarian::add(CreateFunction pCreateFunction, NodeMetaData* pMetaData)
 {
     OSKAN_CHECK_TEXT(pCreateFunction != nullptr, "Enforce pCreateFunction != NULL");
-    add(OSKAN_NEW CreateNodeFunctionNodeFactory(pCreateFunction), pMetaData);
+    // Checked here as well, before the adapter exists: the check in the other form would leave it.
+    OSKAN_CHECK_TEXT(pMetaData != nullptr, "Enforce pMetaData != NULL");
+    // The adapter is the librarian's own: released again if registering it fails for memory.
+    std::unique_ptr<NodeFactory, OskanDeleter<NodeFactory>> adapter(
+        OSKAN_NEW CreateNodeFunctionNodeFactory(pCreateFunction));
+    const bool inserted = insert(adapter.get(), pMetaData);
+    NodeFactory* pNodeFactory = adapter.release();
+    if (!inserted)
+        refuseDuplicate(pNodeFactory, pMetaData);
 }
 
 NodeLibrarian::const_iterator NodeLibrarian::begin()
@@ -103,12 +109,53 @@ Node* NodeLibrarian::createNodeByClientID(const String& clientID, NodeTargetType
 
 void NodeLibrarian::clearAll()
 {
+    // A factory registered for several types goes with the last of its entries.
     for (auto& entry : factoryMap_)
+    {
+        const FactoryUses::iterator use = factoryUses_.find(entry.second);
+        if (--use->second != 0)
+            continue;
+        factoryUses_.erase(use);
         OSKAN_DELETE(entry.second);
+    }
     factoryMap_.clear();
     for (NodeMetaData* metaData : aMetaData_)
         OSKAN_DELETE(metaData);
     aMetaData_.clear();
+}
+
+bool NodeLibrarian::insert(NodeFactory* pNodeFactory, NodeMetaData* pMetaData)
+{
+    const FactoryMap::iterator position = factoryMap_.lower_bound(pMetaData);
+    if (position != factoryMap_.end() && !factoryMap_.key_comp()(pMetaData, position->first))
+        return false;
+    // Everything that allocates comes before the first change that stays.
+    OSKAN_ALLOCATING(reserveForAppend(aMetaData_, 1));
+    const FactoryUses::iterator use = OSKAN_ALLOCATING(factoryUses_.try_emplace(pNodeFactory, 0)).first;
+    try
+    {
+        OSKAN_ALLOCATING(factoryMap_.emplace_hint(position, pMetaData, pNodeFactory));
+    }
+    catch (...)
+    {
+        if (use->second == 0)
+            factoryUses_.erase(use);
+        throw;
+    }
+    ++use->second;
+    aMetaData_.push_back(pMetaData);
+    return true;
+}
+
+void NodeLibrarian::refuseDuplicate(NodeFactory* pNodeFactory, NodeMetaData* pMetaData)
+{
+    // The factory and record of a duplicate are the librarian's to delete, but either may be
+    // the very object registered already: that one stays.
+    if (factoryUses_.count(pNodeFactory) == 0)
+        OSKAN_DELETE(pNodeFactory);
+    if (factoryMap_.find(pMetaData)->first != pMetaData)
+        OSKAN_DELETE(pMetaData);
+    throw ParameterException(__FILE__, __LINE__, "!bDuplicate");
 }
 
 NodeFactory* NodeLibrarian::findExactVersion(const NodeMetaData& request) const

@@ -7,6 +7,8 @@
 
 #include <oskan/core/OskanAllocator.h>
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -37,7 +39,12 @@ public:
     NodeLibrarian& operator=(const NodeLibrarian&) = delete;
 
     // Registers a node type. A record equivalent to a registered one is a duplicate: the new
-    // factory and record are deleted and a ParameterException is thrown.
+    // factory and record are deleted and a ParameterException "!bDuplicate" is thrown, except
+    // for one that is itself registered already (the same object passed again), which stays.
+    // One factory may be registered for several types; it is deleted once. A null argument
+    // throws InternalException before anything is allocated or deleted. When memory runs out,
+    // nothing is registered, std::bad_alloc passes on and the factory and record stay the
+    // caller's (the second form releases the factory it made).
     void add(NodeFactory* pNodeFactory, NodeMetaData* pMetaData);
     void add(CreateFunction pCreateFunction, NodeMetaData* pMetaData);
 
@@ -59,17 +66,27 @@ private:
 
     using FactoryMap = std::map<NodeMetaData*, NodeFactory*, NodeMetaDataSorter,
                                 OskanAllocator<std::pair<NodeMetaData* const, NodeFactory*>>>;
+    using FactoryUses = std::map<const NodeFactory*, std::size_t, std::less<const NodeFactory*>,
+                                 OskanAllocator<std::pair<const NodeFactory* const, std::size_t>>>;
 
     NodeLibrarian();
 
     static void Create();
     static void Destroy();
 
+    // Registers the pair unless an equivalent record is registered (then false, nothing changed
+    // and nothing deleted). Throws only for memory, with nothing changed.
+    bool insert(NodeFactory* pNodeFactory, NodeMetaData* pMetaData);
+    // Deletes what of a duplicate's factory and record is not registered, then throws.
+    [[noreturn]] void refuseDuplicate(NodeFactory* pNodeFactory, NodeMetaData* pMetaData);
     NodeFactory* findExactVersion(const NodeMetaData& request) const;
     NodeFactory* findNewestVersion(const NodeMetaData& request) const;
 
     FactoryMap factoryMap_;
     MetaDataList aMetaData_;
+    // How many registered types each factory serves, so that a factory registered for several
+    // is deleted once and a duplicate never deletes a registered one.
+    FactoryUses factoryUses_;
 
     static NodeLibrarian* gpSingleton_;
     static std::recursive_mutex gMutex_;

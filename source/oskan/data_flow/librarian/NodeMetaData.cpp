@@ -1,5 +1,7 @@
 #include <oskan/data_flow/librarian/NodeMetaData.h>
 
+#include <oskan/core/AllocationSite.h>
+
 #include <ostream>
 
 namespace Oskan {
@@ -12,13 +14,27 @@ NodeMetaData::NodeMetaData(const String& name, const String& nameSpace, const St
 
 NodeMetaData::NodeMetaData(const String& name, const String& nameSpace, const String& vendor,
                            unsigned int version, const String& description, const String& clientID)
-    : MetaDataBase(name, nameSpace, vendor, version), description_(description), clientID_(clientID)
+    : MetaDataBase(name, nameSpace, vendor, version), description_(OSKAN_ALLOCATING(description)),
+      clientID_(OSKAN_ALLOCATING(clientID))
 {
 }
 
-NodeMetaData::NodeMetaData(const NodeMetaData& other) = default;
+NodeMetaData::NodeMetaData(const NodeMetaData& other)
+    : MetaDataBase(other), description_(OSKAN_ALLOCATING(other.description_)),
+      clientID_(OSKAN_ALLOCATING(other.clientID_))
+{
+}
 
-NodeMetaData& NodeMetaData::operator=(const NodeMetaData& other) = default;
+NodeMetaData& NodeMetaData::operator=(const NodeMetaData& other)
+{
+    // Copies first: a failure leaves this record as it was.
+    String description(OSKAN_ALLOCATING(other.description_));
+    String clientID(OSKAN_ALLOCATING(other.clientID_));
+    MetaDataBase::operator=(other);
+    description_.swap(description);
+    clientID_.swap(clientID);
+    return *this;
+}
 
 NodeMetaData::~NodeMetaData() = default;
 

@@ -1,10 +1,12 @@
 #include <oskan/data_flow/nodes/Node.h>
 
+#include <oskan/data_flow/ListGrowth.h>
 #include <oskan/data_flow/connectors/InputConnector.h>
 #include <oskan/data_flow/connectors/OutputConnector.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/NullDeleter.h>
 
@@ -40,7 +42,7 @@ String peerNodeId(const Connector* peer)
 
 String peerName(const Connector* peer)
 {
-    return peer == nullptr ? String(kUnconnected) : peer->name();
+    return OSKAN_ALLOCATING(peer == nullptr ? String(kUnconnected) : peer->name());
 }
 
 void writeConnection(std::ostream& stream, const String& producer, const String& output, const String& consumer,
@@ -57,8 +59,8 @@ Node::NameCounter* Node::pNameCounter_ = nullptr;
 // ---- Construction and destruction -------------------------------------------------------------
 
 Node::Node(const String& name)
-    : name_(name), pController_(nullptr), uPriority_(0), eColor_(static_cast<teColor>(0)), iProcessing_(0),
-      iUpdateFlag_(0), pWalkMark_(nullptr)
+    : name_(OSKAN_ALLOCATING(name)), pController_(nullptr), uPriority_(0), eColor_(static_cast<teColor>(0)),
+      iProcessing_(0), iUpdateFlag_(0), pWalkMark_(nullptr), uCompletedProcessings_(0)
 {
     // Last, so that a failure leaves nothing registered and the members made are destroyed again.
     debugAddNode(this, name_);
@@ -225,12 +227,12 @@ const OutputConnector* Node::output(const String& name) const
 
 void Node::addInput(InputConnector* input)
 {
-    aInputs_.push_back(input);
+    OSKAN_ALLOCATING(aInputs_.push_back(input));
 }
 
 void Node::addOutput(OutputConnector* output)
 {
-    aOutputs_.push_back(output);
+    OSKAN_ALLOCATING(aOutputs_.push_back(output));
 }
 
 // ---- Identity, controller and flags -----------------------------------------------------------
@@ -242,19 +244,22 @@ const String& Node::name() const
 
 void Node::setName(const String& name)
 {
-    name_ = name;
-    debugRemoveNode(this);
-    debugAddNode(this, name_);
+    OSKAN_ALLOCATING(name_ = name);
+    // The registry entry is reused instead of being removed and made again, so that running out
+    // of memory for the new name's counter leaves the node registered under its old index.
+    const IndexMap::iterator entry = registryEntry(this);
+    int& counter = nameCounter(name_);
+    entry->second = counter++;
 }
 
 String Node::debugId() const
 {
     char digits[16];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), index(this));
-    String id(name_);
-    id += " [";
-    id.append(digits, end.ptr);
-    id += "]";
+    const std::size_t digitCount = static_cast<std::size_t>(end.ptr - digits);
+    String id;
+    OSKAN_ALLOCATING(id.reserve(name_.size() + digitCount + 3));
+    id.append(name_).append(" [").append(digits, digitCount).append("]");
     return id;
 }
 
@@ -364,18 +369,20 @@ bool Node::hasDirtyParameters()
     return anyDirty;
 }
 
-InputConnector* Node::convertToConnector(ParameterBase* parameter)
+InputConnector* Node::convertToConnector(ParameterBase* pParameter)
 {
+    // A lookup by a name that no parameter has gives null.
+    OSKAN_ENFORCE(pParameter != NULL);
     // Room first, so that appending cannot fail once the connector exists.
-    aInputs_.reserve(aInputs_.size() + 1);
-    InputConnector* connector = parameter->createInputConnector(this);
+    OSKAN_ALLOCATING(reserveForAppend(aInputs_, 1));
+    InputConnector* connector = pParameter->createInputConnector(this);
     addInput(connector);
     return connector;
 }
 
 void Node::registerParameter(ParameterBase* parameter)
 {
-    parameters_.insert(ParameterSet::Pointer(parameter, NullDeleter(), OskanAllocator<ParameterBase>()));
+    parameters_.insert(OSKAN_ALLOCATING(ParameterSet::Pointer(parameter, NullDeleter(), OskanAllocator<ParameterBase>())));
 }
 
 bool Node::hasUniqueName(ParameterBase*) const
@@ -441,9 +448,14 @@ void Node::debugAddNode(const Node* pNode, const String& name)
 {
     OSKAN_CHECK(pIndexMap_);
     OSKAN_CHECK_TEXT(pIndexMap_->find(pNode) == pIndexMap_->end(), "pIndexMap_->find( pNode ) == pIndexMap_->end()");
-    int& counter = (*pNameCounter_)[name];
-    pIndexMap_->emplace(pNode, counter);
+    int& counter = nameCounter(name);
+    OSKAN_ALLOCATING(pIndexMap_->emplace(pNode, counter));
     ++counter;
+}
+
+int& Node::nameCounter(const String& name)
+{
+    return OSKAN_ALLOCATING((*pNameCounter_)[name]);
 }
 
 void Node::debugRemoveNode(const Node* pNode)

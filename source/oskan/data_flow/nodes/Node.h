@@ -129,7 +129,8 @@ public:
     // True when any parameter's first dirty flag was set; clears it on every such parameter.
     bool hasDirtyParameters();
     // Has the parameter create an input connector for this node and appends it to the inputs.
-    InputConnector* convertToConnector(ParameterBase* parameter);
+    // A null parameter throws InternalException "Enforce pParameter != NULL" and changes nothing.
+    InputConnector* convertToConnector(ParameterBase* pParameter);
 
 protected:
     void addInput(InputConnector* input);
@@ -150,6 +151,9 @@ private:
     static void terminateNodeMaps();
     static void debugAddNode(const Node* pNode, const String& name);
     static void debugRemoveNode(const Node* pNode);
+    // How many nodes named `name` the registry has numbered (the next one's index); a name not
+    // seen before gets an entry of 0.
+    static int& nameCounter(const String& name);
     static int index(const Node* pNode);
     // The registry entry of `pNode`; throws when the registry or the entry is missing.
     static IndexMap::iterator registryEntry(const Node* pNode);
@@ -167,6 +171,11 @@ private:
     // The walk that has this node on its current path, or null; lets a controller's walk tell a
     // cycle of links from a node reached twice along different paths.
     std::atomic<const void*> pWalkMark_;
+    // How often a controller completed processing this node. A walk that found the node idle and
+    // then waited for its lock processes it only if the count is unchanged, so that two walks
+    // never process one node twice in a row (the second would rewrite outputs that the first
+    // walk's consumers are reading).
+    std::atomic<std::uint32_t> uCompletedProcessings_;
 
     static IndexMap* pIndexMap_;
     static NameCounter* pNameCounter_;

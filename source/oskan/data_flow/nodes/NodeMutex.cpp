@@ -19,11 +19,22 @@ struct WaitSlot
 
 constexpr std::size_t kWaitSlots = 64;
 
+// The slots are made on first use and never destroyed: a node lock may still be contended while
+// the process exits, after every static destroyed at exit, down to the library's own mutexes
+// destroyed when it is unloaded. The union's destructor leaves its member alone.
+union WaitSlotStorage
+{
+    WaitSlotStorage() : slots() {}
+    ~WaitSlotStorage() {}
+
+    WaitSlot slots[kWaitSlots];
+};
+
 WaitSlot& waitSlotOf(const void* address)
 {
-    static WaitSlot slots[kWaitSlots];
+    static WaitSlotStorage storage;
     const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(address);
-    return slots[(value / alignof(std::max_align_t)) % kWaitSlots];
+    return storage.slots[(value / alignof(std::max_align_t)) % kWaitSlots];
 }
 
 } // namespace

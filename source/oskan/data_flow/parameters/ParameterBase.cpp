@@ -1,27 +1,33 @@
 #include <oskan/data_flow/parameters/ParameterBase.h>
 
+#include <oskan/core/AllocationSite.h>
+
 #include <ostream>
 
 namespace Oskan {
 namespace DataFlow {
 
 ParameterBase::ParameterBase(const String& name, const String& description)
-    : bDirty_(true), bDirtyLumivex_(true), name_(name), description_(description)
+    : bDirty_(true), bDirtyLumivex_(true), name_(OSKAN_ALLOCATING(name)), description_(OSKAN_ALLOCATING(description))
 {
 }
 
-ParameterBase::ParameterBase(const ParameterBase& other) = default;
+ParameterBase::ParameterBase(const ParameterBase& other)
+    : bDirty_(other.bDirty_), bDirtyLumivex_(other.bDirtyLumivex_), name_(OSKAN_ALLOCATING(other.name_)),
+      description_(OSKAN_ALLOCATING(other.description_))
+{
+}
 
 ParameterBase::~ParameterBase() = default;
 
 String ParameterBase::name() const
 {
-    return name_;
+    return OSKAN_ALLOCATING(name_);
 }
 
 String ParameterBase::description() const
 {
-    return description_;
+    return OSKAN_ALLOCATING(description_);
 }
 
 bool ParameterBase::isDirty() const
@@ -48,7 +54,7 @@ boost::shared_ptr<ParameterBase> ParameterBase::clone(const String& newName) con
 {
     // Should the renaming throw, `copy` goes out of scope and its own deleter releases it.
     boost::shared_ptr<ParameterBase> copy = duplicate();
-    copy->name_ = newName;
+    OSKAN_ALLOCATING(copy->name_ = newName);
     return copy;
 }
 

@@ -1,5 +1,8 @@
 #include <oskan/data_flow/parameters/ParameterSet.h>
 
+#include <oskan/data_flow/ListGrowth.h>
+
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 
 #include <functional>
@@ -88,7 +91,7 @@ ParameterSet::iterator ParameterSet::insert(const const_iterator&, boost::shared
 {
     // Every element must hold a parameter: lookups and copies use each one unchecked.
     OSKAN_CHECK(parameter);
-    return aParameters_.insert(aParameters_.end(), std::move(parameter));
+    return OSKAN_ALLOCATING(aParameters_.insert(aParameters_.end(), std::move(parameter)));
 }
 
 void ParameterSet::insert(const const_iterator& first, const const_iterator& last)
@@ -108,18 +111,22 @@ void ParameterSet::swap(ParameterSet& other)
 
 void ParameterSet::appendDuplicates(const_iterator first, const_iterator last)
 {
-    const std::size_t count = static_cast<std::size_t>(std::distance(first, last));
-    if (count == 0)
+    if (first == last)
         return;
-    // Growing the list moves its elements, so a range of this very set is read by position.
-    const bool fromThisSet = holds(&*first);
-    const std::size_t offset = fromThisSet ? static_cast<std::size_t>(&*first - aParameters_.data()) : 0;
-    aParameters_.reserve(aParameters_.size() + count);
-    for (std::size_t i = 0; i < count; ++i, ++first)
+    if (holds(&*first))
     {
-        const Pointer& source = fromThisSet ? aParameters_[offset + i] : *first;
-        aParameters_.push_back(source->duplicate());
+        // Growing the list invalidates every iterator into it, the range's own included, so a
+        // range of this very set is turned into positions before anything is appended.
+        const std::size_t begin = static_cast<std::size_t>(first - aParameters_.cbegin());
+        const std::size_t end = static_cast<std::size_t>(last - aParameters_.cbegin());
+        OSKAN_ALLOCATING(reserveForAppend(aParameters_, end - begin));
+        for (std::size_t i = begin; i < end; ++i)
+            aParameters_.push_back(aParameters_[i]->duplicate());
+        return;
     }
+    OSKAN_ALLOCATING(reserveForAppend(aParameters_, static_cast<std::size_t>(std::distance(first, last))));
+    for (; first != last; ++first)
+        aParameters_.push_back((*first)->duplicate());
 }
 
 bool ParameterSet::holds(const Pointer* element) const

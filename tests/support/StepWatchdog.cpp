@@ -1,4 +1,4 @@
-#include "stress/StepWatchdog.h"
+#include "support/StepWatchdog.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Oskan {
+namespace DataFlow {
+namespace internal {
+
+class ControllerImpl;
+
+// What the calling thread is doing for controllers right now: one record per walk (a
+// synchronous run or a frame's walk) and per frame that it runs, innermost first. Records live
+// on the stack of the code that runs the walk or frame, so keeping them allocates nothing.
+class ThreadWalks
+{
+public:
+    enum Kind : std::uint8_t
+    {
+        eWalk,
+        eFrame
+    };
+
+    // Announces a walk or frame of `owner` on this thread for the lifetime of the object.
+    class Record
+    {
+    public:
+        Record(ControllerImpl& owner, Kind kind) noexcept;
+        ~Record();
+        Record(const Record&) = delete;
+        Record& operator=(const Record&) = delete;
+
+        ControllerImpl& owner() const noexcept;
+        Kind kind() const noexcept;
+        // Whether the owner's group was cancelled when the record was made, and how many
+        // cancellations the owner had begun by then.
+        bool startedCancelled() const noexcept;
+        std::uint64_t cancellationsAtStart() const noexcept;
+        const Record* previous() const noexcept;
+
+    private:
+        ControllerImpl& m_owner;
+        Kind m_kind;
+        bool m_started_cancelled;
+        std::uint64_t m_cancellations_at_start;
+        const Record* m_previous;
+    };
+
+    // The innermost record of `owner` and `kind` on this thread, or null.
+    static const Record* find(const ControllerImpl& owner, Kind kind) noexcept;
+    // The number of walks of `owner` that this thread runs.
+    static std::int32_t walksOf(const ControllerImpl& owner) noexcept;
+    // True when this thread runs any walk or frame, of any controller: it may then hold a
+    // node's lock.
+    static bool any() noexcept;
+
+private:
+    static const Record*& innermost() noexcept;
+};
+
+} // namespace internal
+} // namespace DataFlow
+} // namespace Oskan

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <oskan/data_flow/String.h>
+
+#include <string>
+#include <string_view>
+
+namespace Oskan {
+namespace DataFlow {
+namespace Kit {
+
+/// A String with the characters of `text`; its memory comes from the core allocation.
+inline String toString(std::string_view text)
+{
+    return String(text.data(), text.size());
+}
+
+/// A std::string with the characters of `text` (a String converts to std::string_view implicitly).
+inline std::string toStdString(std::string_view text)
+{
+    return std::string(text.data(), text.size());
+}
+
+/// A view of the characters of `text`, valid while `text` lives and is not changed.
+inline std::string_view toStringView(const String& text) noexcept
+{
+    return std::string_view(text.data(), text.size());
+}
+
+} // namespace Kit
+} // namespace DataFlow
+} // namespace Oskan

@@ -1,0 +1,189 @@
+#include "controllers/ControllerTestGraph.h"
+#include "support/LibraryTest.h"
+
+#include <oskan/data_flow/internal/ControllerImpl.h>
+
+#include <oskan/core/CPURuntimeException.h>
+#include <oskan/core/InternalException.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+// The controller's exact calls (isReady, the virtual signatures) and its answers to broken
+// preconditions (null nodes, slices of a node that names another controller or none).
+
+using namespace OskanTest;
+using Range = Node::BlockedRange;
+
+namespace {
+
+class ControllerExactnessTest : public LibraryTest
+{
+};
+
+// Counts the walk's questions.
+class AskedNode : public TestNode
+{
+public:
+    using TestNode::TestNode;
+    bool isReady() const override
+    {
+        ++asked;
+        return TestNode::isReady();
+    }
+    mutable int asked = 0;
+};
+
+// A derived controller overriding threadsAvailable with its public, non-const signature.
+class FixedThreadsController : public Controller
+{
+public:
+    std::size_t threadsAvailable() override { return 7; }
+};
+
+} // namespace
+
+// A lone walk asks isReady once of a node that is ready on arrival, twice of one that is not.
+TEST_F(ControllerExactnessTest, ALoneWalkAsksIsReadyOnceWhenReadyAndTwiceOtherwise)
+{
+    AskedNode source("Source", 0, 1);
+    AskedNode sink("Sink", 1, 0);
+    Oskan::DataFlow::Connect(sink.in(0), source.out(0));
+    Controller controller;
+    controller.addNode(&source);
+    controller.addNode(&sink);
+    controller.setSinkNode(&sink);
+    controller.process();
+    EXPECT_EQ(source.asked, 1);
+    EXPECT_EQ(sink.asked, 2);
+    EXPECT_EQ(sink.processCount(), 1);
+}
+
+TEST_F(ControllerExactnessTest, ThreadsAvailableIsOverriddenThroughTheVirtualTable)
+{
+    FixedThreadsController derived;
+    Controller& controller = derived;
+    EXPECT_EQ(controller.threadsAvailable(), 7u);
+}
+
+TEST_F(ControllerExactnessTest, NullNodesAreRefusedWithAnExceptionAndChangeNothing)
+{
+    Controller controller;
+    EXPECT_EQ(internalErrorText([&] { controller.addNode(nullptr); }), "Enforce node != NULL");
+    EXPECT_EQ(controller.nodesBegin(), controller.nodesEnd());
+    EXPECT_EQ(internalErrorText([&] { controller.processSlices(nullptr); }), "Enforce node != NULL");
+    EXPECT_FALSE(controller.getException());
+    EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
+}
+
+// A failing slice reports to the controller whose processSlices runs the loop: here the node
+// names no controller at all, or one that was destroyed.
+TEST_F(ControllerExactnessTest, AFailingSliceReportsToTheControllerRunningTheLoop)
+{
+    SliceNode node(Range(1, 8));
+    node.failingIndex = 3;
+    node.fail = [] { throw std::runtime_error("slice"); };
+    {
+        Controller controller;
+        controller.processSlices(&node);
+        EXPECT_TRUE(controller.getException());
+        EXPECT_TRUE(controller.getImpl()->isCancelled());
+        controller.getImpl()->resetIfCancelled();
+    }
+    auto original = std::make_unique<Controller>();
+    original->addNode(&node);
+    Controller copy(*original);
+    original.reset();
+    copy.processSlices(&node);
+    EXPECT_TRUE(copy.getException());
+    EXPECT_TRUE(copy.getImpl()->isCancelled());
+    copy.getImpl()->resetIfCancelled();
+}
+
+// Slices that fail while the host reads the stored exception: the read takes the controller's
+// lock (ThreadSanitizer checks this).
+TEST_F(ControllerExactnessTest, TheStoredExceptionIsReadUnderTheLockWhileSlicesFail)
+{
+    SliceNode node(Range(1, 400));
+    node.failingIndex = 0;
+    std::atomic<bool> looping{true};
+    node.fail = [] { throw std::runtime_error("slice"); };
+    Controller controller;
+    controller.addNode(&node);
+    std::thread reader([&] {
+        while (looping)
+            controller.getException();
+    });
+    for (int round = 0; round < 20; ++round)
+    {
+        controller.processSlices(&node);
+        controller.getImpl()->resetIfCancelled();
+    }
+    looping = false;
+    reader.join();
+    EXPECT_TRUE(controller.getException());
+}
+
+// A synchronous run that begins while the group is still cancelled from before would run no
+// slice and publish results never computed: its first loop stores a failure (unless one is
+// stored) that says wait() must come first. A cancellation during the run stores nothing.
+TEST_F(ControllerExactnessTest, ARunLeftCancelledStoresAFailureInsteadOfLookingLikeSuccess)
+{
+    SliceNode node(Range(1, 8), 1);
+    node.work = [](TestNode& self) { self.controller()->processSlices(&self); };
+    Controller controller;
+    controller.addNode(&node);
+    controller.setSinkNode(&node);
+    const std::string leftCancelled = "left cancelled";
+    const auto expectLeftCancelledFailure = [&] {
+        const boost::shared_ptr<Oskan::ExceptionBase> stored = controller.getException();
+        ASSERT_TRUE(stored);
+        const auto* runtime = dynamic_cast<const Oskan::CPURuntimeException*>(stored.get());
+        ASSERT_NE(runtime, nullptr) << stored->what();
+        EXPECT_EQ(runtime->condition(), Oskan::CPURuntimeException::eForeignException);
+        EXPECT_NE(std::string(stored->what()).find(leftCancelled), std::string::npos) << stored->what();
+        EXPECT_NE(std::string(stored->what()).find("wait()"), std::string::npos) << stored->what();
+        EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
+        EXPECT_TRUE(node.pieces().empty());
+    };
+
+    // A failed slice whose failure the host cleared, then a second run without wait().
+    node.failingIndex = 2;
+    node.fail = [] { throw std::runtime_error("slice"); };
+    controller.process();
+    ASSERT_TRUE(controller.getException());
+    controller.saveException(nullptr);
+    controller.flushGraph();
+    node.fail = nullptr;
+    node.clearPieces();
+    controller.process();
+    expectLeftCancelledFailure();
+    EXPECT_TRUE(controller.wait(1.0, 0.5));
+
+    // A cancellation before the run that no wait cleared.
+    controller.saveException(nullptr);
+    controller.cancelProcess();
+    node.clearPieces();
+    controller.process();
+    expectLeftCancelledFailure();
+    EXPECT_TRUE(controller.wait(1.0, 0.5));
+
+    // A cancellation during the run is the host's own: nothing is stored.
+    controller.saveException(nullptr);
+    node.work = [](TestNode& self) {
+        self.controller()->cancelProcess();
+        self.controller()->processSlices(&self);
+    };
+    controller.process();
+    EXPECT_FALSE(controller.getException());
+    EXPECT_TRUE(controller.wait(1.0, 0.5));
+
+    // After wait() the next run computes everything.
+    node.work = [](TestNode& self) { self.controller()->processSlices(&self); };
+    node.clearPieces();
+    controller.process();
+    EXPECT_FALSE(controller.getException());
+    EXPECT_TRUE(node.coversExactly(8));
+}

@@ -1,0 +1,97 @@
+#include "controllers/ControllerTestGraph.h"
+#include "support/LibraryTest.h"
+
+#include <oskan/core/CPURuntimeException.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+using namespace OskanTest;
+using Oskan::CPURuntimeException;
+
+namespace {
+
+class ForeignExceptionTest : public LibraryTest
+{
+};
+
+const std::string kForeignText = CPURuntimeException(CPURuntimeException::eForeignException).what();
+
+// What a frame or a slice stores for the exception that `raise` throws.
+std::string storedText(bool inSlice, bool inFrame, const std::function<void()>& raise)
+{
+    SliceNode node(Node::BlockedRange(1, 16));
+    if (inSlice)
+    {
+        node.failingIndex = 5;
+        node.fail = raise;
+    }
+    node.work = [inSlice, &raise](TestNode& self) {
+        if (inSlice)
+            self.controller()->processSlices(&self);
+        else
+            raise();
+    };
+    Controller controller;
+    controller.addNode(&node);
+    controller.setSinkNode(&node);
+    if (inFrame)
+    {
+        controller.processAsync();
+        EXPECT_TRUE(controller.wait(60.0, 0.001));
+    }
+    else
+    {
+        EXPECT_NO_THROW(controller.process());
+    }
+    EXPECT_TRUE(controller.wait(60.0, 0.001));
+    const auto* stored = dynamic_cast<const CPURuntimeException*>(controller.getException().get());
+    if (stored == nullptr)
+        return "no CPURuntimeException stored";
+    EXPECT_EQ(stored->condition(), CPURuntimeException::eForeignException);
+    return stored->what();
+}
+
+} // namespace
+
+// A std::exception that ends a frame or a slice is stored as condition 6, and its text follows
+// the condition's text; an exception of any other type gets the condition's text alone.
+TEST_F(ForeignExceptionTest, StoredCopyKeepsTheOriginalText)
+{
+    struct Where
+    {
+        const char* name;
+        bool inSlice;
+        bool inFrame;
+    };
+    const Where places[] = {{"frame", false, true}, {"slice", true, false}, {"slice in a frame", true, true}};
+    for (const Where& where : places)
+    {
+        SCOPED_TRACE(where.name);
+        EXPECT_EQ(storedText(where.inSlice, where.inFrame, [] { throw std::runtime_error("disk is full"); }),
+                  kForeignText + ": disk is full");
+        EXPECT_EQ(storedText(where.inSlice, where.inFrame, [] { throw std::out_of_range(""); }), kForeignText + ": ");
+        EXPECT_EQ(storedText(where.inSlice, where.inFrame, [] { throw 7; }), kForeignText);
+    }
+}
+
+// A synchronous run still lets the foreign exception itself reach its caller.
+TEST_F(ForeignExceptionTest, SynchronousCallerGetsTheOriginal)
+{
+    TestNode node("Thrower", 0, 0);
+    node.work = [](TestNode&) { throw std::runtime_error("disk is full"); };
+    Controller controller;
+    controller.addNode(&node);
+    controller.setSinkNode(&node);
+    try
+    {
+        controller.process();
+        FAIL() << "no exception";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "disk is full");
+    }
+    EXPECT_EQ(controller.getException().get(), nullptr);
+}

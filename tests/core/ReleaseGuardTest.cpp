@@ -1,0 +1,133 @@
+#include "support/Sanitizers.h"
+
+#include <oskan/core/Core.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using Oskan::Core::liveAllocations;
+
+// A record a host made with plain new and then handed to code that releases it through the core.
+struct Record
+{
+    virtual ~Record() = default;
+    int value = 0;
+};
+
+// Releases `block` through the core, out of the compiler's sight: it must not reject the misuse
+// that these tests make on purpose.
+void releaseAt(void* block, const char* file, int line)
+{
+    void* volatile hidden = block;
+    ::operator delete(hidden, Oskan::eGeneralMemory, file, line);
+}
+
+const char* const kStopMessage = "is not a live block of the core allocation";
+
+class ReleaseGuardDeathTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (OskanTest::kThreadSanitizer)
+            GTEST_SKIP() << OskanTest::kReleaseGuardUnderThreadSanitizer;
+        // The child is started afresh, so that no thread of this process is in the way of fork.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+TEST_F(ReleaseGuardDeathTest, ABlockFromPlainNewStopsTheProcessAtTheRelease)
+{
+    EXPECT_DEATH(
+        {
+            Record* record = new Record;
+            OSKAN_DELETE(record);
+        },
+        std::string("the release at .*ReleaseGuardTest.cpp:[0-9]+ .*") + kStopMessage);
+    EXPECT_DEATH(
+        {
+            int* numbers = new int[4];
+            releaseAt(numbers, "host.cpp", 42);
+        },
+        std::string("the release at host.cpp:42 .*") + kStopMessage);
+    EXPECT_DEATH(
+        {
+            void* block = std::malloc(64);
+            releaseAt(block, "host.cpp", 43);
+        },
+        std::string("the release at host.cpp:43 .*") + kStopMessage);
+}
+
+TEST_F(ReleaseGuardDeathTest, APointerAfterAnUnmappedPageStillGetsTheMessage)
+{
+    // Another allocator's block may start a page whose predecessor is not mapped; the guard must
+    // not fault reading the header there.
+    EXPECT_DEATH(
+        {
+            const long page = sysconf(_SC_PAGESIZE);
+            char* pages = static_cast<char*>(
+                mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+            munmap(pages, page);
+            releaseAt(pages + page, "paged.cpp", 9);
+        },
+        std::string("the release at paged.cpp:9 .*") + kStopMessage);
+}
+
+TEST_F(ReleaseGuardDeathTest, APointerIntoABlockStopsTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            char* block = static_cast<char*>(::operator new(64, Oskan::eGeneralMemory, __FILE__, __LINE__));
+            releaseAt(block + 1, "inside.cpp", 7);
+        },
+        std::string("the release at inside.cpp:7 .*") + kStopMessage);
+    EXPECT_DEATH(
+        {
+            char* block = static_cast<char*>(::operator new(64, Oskan::eGeneralMemory, __FILE__, __LINE__));
+            releaseAt(block + 32, "inside.cpp", 8);
+        },
+        std::string("the release at inside.cpp:8 .*") + kStopMessage);
+}
+
+TEST_F(ReleaseGuardDeathTest, ASecondReleaseStopsTheProcessAtThatRelease)
+{
+    EXPECT_DEATH(
+        {
+            void* block = ::operator new(64, Oskan::eGeneralMemory, __FILE__, __LINE__);
+            releaseAt(block, "first.cpp", 1);
+            releaseAt(block, "second.cpp", 2);
+        },
+        std::string("the release at second.cpp:2 .*") + kStopMessage);
+    EXPECT_DEATH(
+        {
+            Oskan::String text(100, 'x');
+            Oskan::String::allocator_type allocator;
+            char* storage = text.data();
+            allocator.deallocate(storage, text.capacity() + 1);
+        },
+        std::string("the release at .*OskanAllocator.h:[0-9]+ .*") + kStopMessage);
+}
+
+TEST(ReleaseGuard, GoodReleasesKeepTheCountExact)
+{
+    // Blocks of every size and alignment class come and go without a false alarm.
+    const std::size_t before = liveAllocations();
+    std::vector<void*> blocks;
+    for (std::size_t size : {0u, 1u, 15u, 16u, 17u, 1000u, 100000u})
+        blocks.push_back(::operator new(size, Oskan::eGeneralMemory, __FILE__, __LINE__));
+    for (void* block : blocks)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+    EXPECT_EQ(liveAllocations(), before + blocks.size());
+    for (void* block : blocks)
+        ::operator delete(block, Oskan::eGeneralMemory, __FILE__, __LINE__);
+    EXPECT_EQ(liveAllocations(), before);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "async/AsyncTestSupport.h"
+#include "support/LibraryTest.h"
+#include "support/StepWatchdog.h"
+
+#include <oskan/data_flow/internal/ControllerImpl.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace OskanTest {
+
+// Runs each test with a fresh shared scheduler of the thread count given as the parameter (1 or
+// 2), and turns a hang into a failure that names the step: the watchdog ends the process.
+class ThreadCountTest : public LibraryTest, public testing::WithParamInterface<std::size_t>
+{
+protected:
+    void SetUp() override
+    {
+        savedSetting_ = Controller::getNumberOfThreads();
+        Controller::setNumberOfThreads(GetParam());
+        Oskan::DataFlow::internal::ControllerImpl::terminateScheduler();
+        LibraryTest::SetUp();
+        ASSERT_EQ(Oskan::DataFlow::internal::ControllerImpl::schedulerThreadCount(), GetParam());
+    }
+    void TearDown() override
+    {
+        LibraryTest::TearDown();
+        Controller::setNumberOfThreads(savedSetting_);
+    }
+
+    void step(const std::string& description) { watchdog_.beginStep(description); }
+
+private:
+    std::size_t savedSetting_ = 0;
+    StepWatchdog watchdog_{std::chrono::seconds(60)};
+};
+
+inline std::string threadCountName(const testing::TestParamInfo<std::size_t>& info)
+{
+    return std::to_string(info.param) + (info.param == 1 ? "Thread" : "Threads");
+}
+
+// A node whose processing runs `work` and then puts data on its output, as TestNode does, but
+// whose flush can be watched and made to act.
+class FlushHookNode : public TestNode
+{
+public:
+    using TestNode::TestNode;
+    void flush() override
+    {
+        if (onFlush)
+            onFlush();
+        TestNode::flush();
+    }
+    std::function<void()> onFlush;
+};
+
+} // namespace OskanTest

@@ -1,0 +1,288 @@
+#include "scheduler/ThreadCountTest.h"
+
+#include <oskan/core/CPURuntimeException.h>
+#include <oskan/core/InternalException.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+// wait, cancellation, flushing and copying while frames run, with a scheduler of 1 thread and
+// of 2. Assertions are on counts and orders; sleeps are counted through an overriding sleep.
+
+using namespace OskanTest;
+
+namespace {
+
+class WaitProtocolTest : public ThreadCountTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadCountTest::SetUp();
+        chain = std::make_unique<Chain>(std::vector<std::string>{"A", "B"}, &log);
+        probe = std::make_unique<ProbeController>();
+        chain->addTo(*probe);
+    }
+    void TearDown() override
+    {
+        gate.open();
+        probe.reset();
+        chain.reset();
+        ThreadCountTest::TearDown();
+    }
+    void holdFrameAtGate()
+    {
+        chain->node(0).work = [this](TestNode&) { gate.waitOpen(); };
+    }
+    std::size_t flushes() const { return log.count("out0.flush"); }
+
+    CallLog log;
+    Gate gate;
+    std::unique_ptr<Chain> chain;
+    std::unique_ptr<ProbeController> probe;
+};
+
+// The frame runs on a scheduler thread while the host polls, so wait keeps its timeout.
+TEST_P(WaitProtocolTest, WaitKeepsItsTimeoutWhileAFrameRuns)
+{
+    probe->realSleep = false;
+    holdFrameAtGate();
+    probe->processAsync();
+    step("polling a held frame");
+    EXPECT_FALSE(probe->wait(-1.0, 0.1));
+    EXPECT_EQ(probe->sleeps, 0);
+    EXPECT_FALSE(probe->wait(1.0, 0.5));
+    EXPECT_EQ(probe->sleeps, 3);
+    EXPECT_EQ(probe->controllerStatus(), Controller::eRunning);
+
+    // An interval of 0 polls (through sleep) until the run ends: here, when the third sleep
+    // lets the frame go.
+    probe->sleeps = 0;
+    probe->onSleep = [this](int count) {
+        if (count == 3)
+            gate.open();
+    };
+    step("polling at interval 0");
+    EXPECT_TRUE(probe->wait(10.0, 0.0));
+    EXPECT_GE(probe->sleeps, 3);
+    EXPECT_EQ(chain->sink().processCount(), 1);
+}
+
+// A synchronous run on another thread is polled for like a frame.
+TEST_P(WaitProtocolTest, WaitPollsForASynchronousRunOnAnotherThread)
+{
+    probe->realSleep = false;
+    holdFrameAtGate();
+    std::thread run([this] { probe->process(); });
+    while (probe->controllerStatus() != Controller::eRunning)
+        std::this_thread::yield();
+    probe->onSleep = [this](int count) {
+        if (count == 3)
+            gate.open();
+        std::this_thread::yield();
+    };
+    step("polling a synchronous run");
+    EXPECT_TRUE(probe->wait(60.0, 0.001));
+    EXPECT_GE(probe->sleeps, 3);
+    run.join();
+    EXPECT_EQ(probe->controllerStatus(), Controller::eStopped);
+}
+
+// A flush that fails while wait cleans up after a cancellation leaves the group cancelled: the
+// next frame does not run until a wait has flushed successfully.
+TEST_P(WaitProtocolTest, FailedFlushAfterCancellationKeepsTheNextFrameFromRunning)
+{
+    chain->node(0).out(0).probe.failingHook = "flush";
+    probe->cancelProcess();
+    EXPECT_THROW(probe->wait(60.0, 0.001), HookFailure);
+    EXPECT_TRUE(probe->getImpl()->isCancelled());
+
+    probe->processAsync();
+    step("waiting after a failed flush");
+    chain->node(0).out(0).probe.failingHook.clear();
+    EXPECT_TRUE(probe->wait(60.0, 0.001));
+    EXPECT_EQ(probe->frames, 0);
+    EXPECT_FALSE(probe->getImpl()->isCancelled());
+
+    probe->processAsync();
+    EXPECT_TRUE(probe->wait(60.0, 0.001));
+    EXPECT_EQ(probe->frames, 1);
+}
+
+// A cancellation that comes while wait flushes after an earlier one is not lost: the group stays
+// cancelled, and the next wait flushes again.
+TEST_P(WaitProtocolTest, CancellationDuringTheCleanUpFlushIsKept)
+{
+    FlushHookNode extra("Extra", 0, 0);
+    probe->addNode(&extra);
+    int cancelsFromFlush = 0;
+    extra.onFlush = [&] {
+        if (cancelsFromFlush++ == 0)
+            probe->cancelProcess();
+    };
+    probe->cancelProcess();
+    EXPECT_TRUE(probe->wait(60.0, 0.001));
+    EXPECT_TRUE(probe->getImpl()->isCancelled());
+    EXPECT_EQ(probe->controllerStatus(), Controller::eCancelled);
+
+    probe->processAsync();
+    EXPECT_TRUE(probe->wait(60.0, 0.001));
+    EXPECT_EQ(probe->frames, 0);
+    EXPECT_FALSE(probe->getImpl()->isCancelled());
+    EXPECT_EQ(cancelsFromFlush, 2);
+    probe->removeNode(&extra);
+}
+
+// Cancelling from another thread at any moment never makes wait throw, and every wait that
+// returns has cleaned up after the cancellations it saw.
+TEST_P(WaitProtocolTest, CancellingFromAnotherThreadNeverMakesWaitThrow)
+{
+    std::atomic<bool> stop{false};
+    std::thread canceller([&] {
+        while (!stop)
+        {
+            probe->cancelProcess();
+            std::this_thread::yield();
+        }
+    });
+    int failures = 0;
+    step("frames cancelled from another thread");
+    for (int round = 0; round < 500; ++round)
+    {
+        probe->processAsync();
+        try
+        {
+            probe->wait(60.0, 0.0);
+        }
+        catch (const Oskan::ExceptionBase& failure)
+        {
+            ++failures;
+            ADD_FAILURE() << "round " << round << ": " << failure.what();
+        }
+    }
+    stop = true;
+    canceller.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(probe->wait(60.0, 0.0));
+    EXPECT_FALSE(probe->getImpl()->isCancelled());
+    for (std::size_t i = 0; i < chain->size(); ++i)
+        EXPECT_FALSE(chain->node(i).isProcessing());
+}
+
+// After a cancellation, wait waits for the controller's synchronous run on another thread before
+// it flushes: nothing is flushed while that walk still reads the graph, and wait does not throw.
+TEST_P(WaitProtocolTest, WaitFlushesOnlyAfterTheSynchronousRunsOnOtherThreads)
+{
+    holdFrameAtGate();
+    std::thread run([this] { probe->process(); });
+    while (chain->node(0).processCount() == 0)
+        std::this_thread::yield();
+    probe->cancelProcess();
+    std::atomic<bool> waited{false};
+    std::thread waiter([&] {
+        EXPECT_NO_THROW(EXPECT_TRUE(probe->wait(60.0, 0.001)));
+        waited = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(waited) << "wait did not wait for the run on the other thread";
+    EXPECT_EQ(flushes(), 0u);
+    gate.open();
+    step("wait for a synchronous run after a cancellation");
+    run.join();
+    waiter.join();
+    EXPECT_EQ(flushes(), 1u);
+    EXPECT_FALSE(probe->getImpl()->isCancelled());
+}
+
+// While a walk of the controller runs (a frame, or a synchronous run on another thread),
+// flushGraph refuses and flushes nothing.
+TEST_P(WaitProtocolTest, FlushGraphRefusesWhileAWalkRuns)
+{
+    holdFrameAtGate();
+    probe->processAsync();
+    while (chain->node(0).processCount() == 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(probe->flushGraph());
+    gate.open();
+    EXPECT_TRUE(probe->wait(60.0, 0.001));
+    EXPECT_EQ(flushes(), 0u);
+
+    probe->flushGraph();
+    log.clear();
+    Gate second;
+    chain->node(0).work = [&](TestNode&) { second.waitOpen(); };
+    std::thread run([this] { probe->process(); });
+    while (chain->node(0).processCount() < 2)
+        std::this_thread::yield();
+    EXPECT_FALSE(probe->flushGraph());
+    second.open();
+    run.join();
+    EXPECT_EQ(flushes(), 0u);
+    EXPECT_TRUE(probe->flushGraph());
+    EXPECT_EQ(flushes(), 1u);
+}
+
+// A copy has no frame: it is stopped where the source runs. The target of an assignment keeps
+// its status while frames of its own are attached (here one that waits for a scheduler thread,
+// all of which are held, so that the assignment does not race with a frame reading the fields).
+TEST_P(WaitProtocolTest, CopiesMadeWhileAFrameRunsAreStopped)
+{
+    holdFrameAtGate();
+    for (std::size_t frame = 0; frame < GetParam(); ++frame)
+        probe->processAsync();
+    {
+        Controller copy(*probe);
+        EXPECT_EQ(copy.controllerStatus(), Controller::eStopped);
+        EXPECT_TRUE(copy.wait(1.0, 0.5));
+        Controller assigned;
+        assigned = *probe;
+        EXPECT_EQ(assigned.controllerStatus(), Controller::eStopped);
+    }
+    Chain other({"Other"});
+    Controller running;
+    other.addTo(running);
+    running.processAsync();
+    running = Controller();
+    EXPECT_EQ(running.controllerStatus(), Controller::eRunning);
+    gate.open();
+    EXPECT_TRUE(running.wait(60.0, 0.001));
+    EXPECT_TRUE(probe->wait(60.0, 0.001));
+}
+
+// Nothing thrown inside a frame comes out of wait, the completion callback's failure included;
+// a failure the walk stored stays.
+TEST_P(WaitProtocolTest, FailuresOfTheCompletionCallbackAreStored)
+{
+    const auto throwing = [](void*) -> bool { throw std::runtime_error("callback"); };
+    probe->registerProcessingCompletedCallback(throwing, nullptr);
+    probe->processAsync();
+    EXPECT_NO_THROW(EXPECT_TRUE(probe->wait(60.0, 0.001)));
+    ASSERT_TRUE(probe->getException());
+    const auto* foreign = dynamic_cast<const Oskan::CPURuntimeException*>(probe->getException().get());
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_EQ(foreign->condition(), Oskan::CPURuntimeException::eForeignException);
+    EXPECT_EQ(probe->controllerStatus(), Controller::eStopped);
+
+    probe->setSinkNode(nullptr);
+    probe->processAsync();
+    EXPECT_NO_THROW(EXPECT_TRUE(probe->wait(60.0, 0.001)));
+    ASSERT_TRUE(probe->getException());
+    EXPECT_STREQ(probe->getException()->what(), "pSink");
+}
+
+// wait called from a frame of its own controller would wait for itself: it throws, and the frame
+// stores that failure.
+TEST_P(WaitProtocolTest, WaitInsideItsOwnFrameThrowsAndIsStored)
+{
+    chain->sink().work = [this](TestNode&) { probe->wait(0.0, 0.0); };
+    probe->processAsync();
+    step("wait inside its own frame");
+    EXPECT_TRUE(probe->wait(60.0, 0.001));
+    ASSERT_TRUE(probe->getException());
+    EXPECT_STREQ(probe->getException()->what(), "wait inside a frame of its own controller");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WaitProtocolTest, testing::Values(std::size_t(1), std::size_t(2)), threadCountName);
+
+} // namespace
