@@ -137,9 +137,9 @@ def slices_section(results, goals):
     synchronous = results.per_second("blur/process")
     polled = results.per_second("blur/frame_polled")
     share = ratio(polled, synchronous)
-    goals.at_least("slices: frame polled every ms / process(), blur node", share, 0.9)
-    table("A sliced node's run: process() against a frame whose host polls every millisecond, million rows "
-          "per second", ["process()", "processAsync + wait(10.0, 0.001)", "frame / process()"],
+    goals.at_least("slices: frame polled every ms / process(), 16-pass blur node", share, 0.9)
+    table("A sliced node's run (16 blur passes): process() against a frame whose host polls every millisecond, "
+          "million rows per second", ["process()", "processAsync + wait(10.0, 0.001)", "frame / process()"],
           [[show(synchronous and synchronous / 1e6), show(polled and polled / 1e6), show(share)]])
 
 
