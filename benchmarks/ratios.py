@@ -15,8 +15,9 @@ NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 MISSING = "-"
 
 
-def load_medians(path):
-    """Maps each benchmark name (without the /real_time suffix) to (ns per iteration, units)."""
+def load_medians(path, clock="real_time"):
+    """Maps each benchmark name (without the /real_time suffix) to (ns per iteration, units), read from
+    the given clock ("real_time" or "cpu_time")."""
     with open(path) as handle:
         document = json.load(handle)
     runs, medians = {}, {}
@@ -26,7 +27,7 @@ def load_medians(path):
         if entry.get("error_occurred"):
             continue
         name = entry.get("run_name", entry["name"]).replace("/real_time", "")
-        sample = (entry["real_time"] * NS_PER_UNIT[entry.get("time_unit", "ns")], entry.get("units", 1.0))
+        sample = (entry[clock] * NS_PER_UNIT[entry.get("time_unit", "ns")], entry.get("units", 1.0))
         if entry.get("run_type") == "aggregate":
             if entry.get("aggregate_name") == "median":
                 medians[name] = sample
@@ -114,9 +115,23 @@ def walk_family(results, goals, prefix, family, floor_label):
            "lightweight / walk", "walk / floor"], rows)
 
 
+def walk_costs(results):
+    """The host-layout walk beside the node calls it makes, added one kind at a time."""
+    rows = []
+    for label, shape, argument in WALK_SHAPES:
+        floor, process, flush, calls, walk = (results.per_unit(f"host/{shape}/{kind}/{argument}")
+                                              for kind in ("floor", "process", "process_flush", "calls", "walk"))
+        rows.append([label, show(floor), show(process), show(flush), show(calls), show(walk),
+                     show(ratio(walk, calls))])
+    table("Graph walk, host layout: the walk beside its calls on the nodes, ns per node",
+          ["graph", "floor (work)", "process", "process + flush",
+           "all calls (+ isReady, lock, callbacks), walk order", "walk", "walk / all calls"], rows)
+
+
 def walk_section(results, goals):
     walk_family(results, goals, "", "library nodes", "process + flush")
     walk_family(results, goals, "host/", "host layout", "the host's own work")
+    walk_costs(results)
     lock_rows = []
     walk = results.per_unit("chain/walk/nodes:1000")
     for label, name in (("NodeMutex (the node lock)", "lock/node_mutex"),

@@ -42,6 +42,13 @@ public:
     std::size_t size() const { return nodes_.size(); }
     NodeType& node(std::size_t index) { return *nodes_[index]; }
     NodeType& sink() { return *nodes_.back(); }
+    std::vector<Oskan::DataFlow::Node*> nodePointers() const
+    {
+        std::vector<Oskan::DataFlow::Node*> pointers;
+        for (const std::unique_ptr<NodeType>& node : nodes_)
+            pointers.push_back(node.get());
+        return pointers;
+    }
 
     // Adds every node to the controller, in producer order, and makes the last one its sink.
     void handTo(Oskan::DataFlow::Controller& controller)

@@ -1,8 +1,11 @@
 // The graph walk in the layout most hosts use (HostNode: every connector a heap object of its
 // own), against peers doing the same work (HostWork) on the same shapes: tbb::flow::graphs of
 // function_nodes (chains) or continue_nodes (tree, diamond) in the 2-thread peer arena, in the
-// default and in the lightweight policy, with the node state in a plain vector; and the floor,
-// a loop calling each host node's own work in producer order, then clearing its outputs.
+// default and in the lightweight policy, with the node state in a plain vector; the walk's calls
+// on the nodes made without the walk (CallReplay); the floor, a loop calling each host node's own
+// work in producer order, then clearing its outputs; and between the floor and the calls, the
+// node's process in place of the work, then flush in place of the clearing.
+#include "hostlayout/CallReplay.h"
 #include "hostlayout/HostChainFlowGraph.h"
 #include "hostlayout/HostDagFlowGraph.h"
 #include "hostlayout/HostGraph.h"
@@ -46,8 +49,19 @@ void hostWalk(benchmark::State& state, WalkShape kind)
         [&] { return graph.sink().accumulator(); });
 }
 
-// Each node's own work in producer order, then every node's outputs cleared.
-void hostFloor(benchmark::State& state, WalkShape kind)
+// The walk's calls on the nodes without the walk (CallReplay), then flush on every node.
+void hostCalls(benchmark::State& state, WalkShape kind)
+{
+    const GraphShape shape = walkShapeFor(state, kind);
+    HostGraph graph(shape);
+    CallReplay replay(shape, graph.nodePointers());
+    timeRuns(
+        state, shape, [&] { replay.run(); }, [&] { replay.flush(); }, [&] { return graph.sink().accumulator(); });
+}
+
+// Runs `perNode` on every node in producer order, then `reset` on every node.
+template <class PerNode, class Reset>
+void timeNodeLoops(benchmark::State& state, WalkShape kind, PerNode perNode, Reset reset)
 {
     const GraphShape shape = walkShapeFor(state, kind);
     HostGraph graph(shape);
@@ -55,13 +69,31 @@ void hostFloor(benchmark::State& state, WalkShape kind)
         state, shape,
         [&] {
             for (std::size_t node = 0; node < graph.size(); ++node)
-                graph.node(node).work();
+                perNode(graph.node(node));
         },
         [&] {
             for (std::size_t node = 0; node < graph.size(); ++node)
-                graph.node(node).clearOutputs();
+                reset(graph.node(node));
         },
         [&] { return graph.sink().accumulator(); });
+}
+
+// The floor: each node's own work, then every node's outputs cleared.
+void hostFloor(benchmark::State& state, WalkShape kind)
+{
+    timeNodeLoops(state, kind, [](HostNode& node) { node.work(); }, [](HostNode& node) { node.clearOutputs(); });
+}
+
+// The node's process (its input hooks around the work) in place of the work alone.
+void hostProcess(benchmark::State& state, WalkShape kind)
+{
+    timeNodeLoops(state, kind, [](HostNode& node) { node.process(); }, [](HostNode& node) { node.clearOutputs(); });
+}
+
+// process, then flush (its connectors' hooks) in place of clearing the outputs.
+void hostProcessFlush(benchmark::State& state, WalkShape kind)
+{
+    timeNodeLoops(state, kind, [](HostNode& node) { node.process(); }, [](HostNode& node) { node.flush(); });
 }
 
 template <class Peer>
@@ -87,7 +119,10 @@ void hostFlowGraph(benchmark::State& state, WalkShape kind)
 
 const bool registered = [] {
     registerWalkShapes("host", "walk", hostWalk);
+    registerWalkShapes("host", "calls", hostCalls);
     registerWalkShapes("host", "floor", hostFloor);
+    registerWalkShapes("host", "process", hostProcess);
+    registerWalkShapes("host", "process_flush", hostProcessFlush);
     registerWalkShapes("host", "flow_graph", hostFlowGraph<>);
     registerWalkShapes("host", "lightweight", hostFlowGraph<tbb::flow::lightweight>);
     return true;
