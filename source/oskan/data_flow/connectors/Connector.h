@@ -27,11 +27,12 @@ public:
 
     const String& name() const;
     // Inline, like the link accessors of the derived classes: the walk asks them of every
-    // connector it looks at.
+    // connector it looks at, and a node's work and its connectors' flush hooks set the data.
     Node* node() const { return pNode_; }
     bool hasData() const { return pData_.load(std::memory_order_acquire) != nullptr; }
     void* data() const { return pData_.load(std::memory_order_acquire); }
-    void setDataPtr(const void* data);
+    // The library never writes through the pointer; it only hands it on to the host's classes.
+    void setDataPtr(const void* data) { pData_.store(const_cast<void*>(data), std::memory_order_release); }
     bool bound() const { return bBound_; }
     void keepCache(bool keep);
     bool keepsCache() const;
