@@ -33,15 +33,17 @@ public:
     /// The name given at construction.
     const String& name() const;
     /// The node given at construction. (Inline, like the link accessors of the derived classes:
-    /// the walk asks them of every connector it looks at.)
+    /// the walk asks them of every connector it looks at, and a node's work and its connectors'
+    /// flush hooks set the data.)
     Node* node() const { return pNode_; }
     /// True when the data pointer is not null: for an output, that its node's result is there.
     bool hasData() const { return pData_.load(std::memory_order_acquire) != nullptr; }
     /// The data pointer, null when there is none.
     void* data() const { return pData_.load(std::memory_order_acquire); }
     /// Sets the data pointer (null: no data). What was written to the data before is seen by a
-    /// thread that reads the pointer afterwards.
-    void setDataPtr(const void* data);
+    /// thread that reads the pointer afterwards. The library never writes through the pointer; it
+    /// only hands it on to the host's classes.
+    void setDataPtr(const void* data) { pData_.store(const_cast<void*>(data), std::memory_order_release); }
     /// True once setBoundData() was called.
     bool bound() const { return bBound_; }
     /// Sets the keep-cache flag. The library only stores it; the host's flush() reads it.
