@@ -16,7 +16,7 @@ MISSING = "-"
 
 
 def load_medians(path):
-    """Maps each benchmark name (without the /real_time suffix) to (ns per iteration, units)."""
+    """Maps each benchmark name (without the /real_time suffix) to (ns per iteration, units, entry)."""
     with open(path) as handle:
         document = json.load(handle)
     runs, medians = {}, {}
@@ -26,7 +26,7 @@ def load_medians(path):
         if entry.get("error_occurred"):
             continue
         name = entry.get("run_name", entry["name"]).replace("/real_time", "")
-        sample = (entry["real_time"] * NS_PER_UNIT[entry.get("time_unit", "ns")], entry.get("units", 1.0))
+        sample = (entry["real_time"] * NS_PER_UNIT[entry.get("time_unit", "ns")], entry.get("units", 1.0), entry)
         if entry.get("run_type") == "aggregate":
             if entry.get("aggregate_name") == "median":
                 medians[name] = sample
@@ -48,6 +48,11 @@ class Results:
     def per_second(self, name):
         value = self.per_unit(name)
         return 1e9 / value if value else None
+
+    def counter(self, name, key):
+        """A user counter of the benchmark (its median with repetitions), or None."""
+        sample = self.samples.get(name)
+        return sample[2].get(key) if sample else None
 
 
 def ratio(numerator, denominator):
@@ -179,6 +184,30 @@ def writer_section(results, goals):
           ["start", "1,000 nodes", "4,000 nodes", "16,000 nodes", "16,000 / 1,000"], rows)
 
 
+def opencv_section(results, goals):
+    framework = results.per_unit("opencv_pipeline/framework")
+    banded = results.per_unit("opencv_pipeline/framework_single_thread_mode")
+    serial = results.per_unit("opencv_pipeline/opencv_serial")
+    threaded = results.per_unit("opencv_pipeline/opencv_threads/threads:2")
+    over_serial, over_threaded = ratio(serial, framework), ratio(threaded, framework)
+    goals.at_least("image pipeline: OpenCV serial sequence / framework (2 threads)", over_serial, 1.8)
+    goals.at_least("image pipeline: OpenCV's own 2 threads / framework (2 threads)", over_threaded, 1.0)
+    ms = lambda value: value and value / 1e6
+    table("Image pipeline on a 4096 x 3072 colour image, source to blend, ms",
+          ["framework, 2 threads", "framework, single-thread mode", "OpenCV calls in sequence, 1 thread",
+           "the same, OpenCV's 2 threads", "serial / framework", "OpenCV 2 threads / framework",
+           "single-thread mode / framework"],
+          [[show(ms(framework)), show(ms(banded)), show(ms(serial)), show(ms(threaded)), show(over_serial),
+            show(over_threaded), show(ratio(banded, framework))]])
+    rows = []
+    for extension in ("jpg", "png"):
+        name = f"opencv_pipeline/demo_peak_memory/{extension}/iterations:1"
+        rows.append([extension, show(results.counter(name, "decoded_mib")), show(results.counter(name, "peak_mib")),
+                     show(results.counter(name, "peak_multiple"))])
+    table("The demo's peak memory: read, decode, process and write a 4096 x 3072 colour file",
+          ["input", "decoded image, MiB", "rise of the peak resident set, MiB", "peak / decoded image"], rows)
+
+
 def describe(context):
     cpus = context.get("num_cpus", "?")
     mhz = context.get("mhz_per_cpu", "?")
@@ -201,6 +230,7 @@ def main(arguments):
     async_section(results, goals)
     librarian_section(results, goals)
     writer_section(results, goals)
+    opencv_section(results, goals)
     table("Goals", ["goal", "measured", "target", "verdict"], goals.rows)
     return 0
 

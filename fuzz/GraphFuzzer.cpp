@@ -1,6 +1,6 @@
-// libFuzzer entry points: every input is decoded into operations on a small pool of nodes
-// (see FuzzGraph) with the framework started afresh, and must leave no block of the core
-// allocation behind.
+// libFuzzer entry points: every input is decoded into operations on a small pool of nodes and
+// controllers (see FuzzGraph) with the framework started afresh, and must leave no block of the
+// core allocation behind.
 #include "ByteReader.h"
 #include "FuzzCheck.h"
 #include "FuzzGraph.h"
@@ -18,21 +18,36 @@ namespace {
 
 constexpr int kMaxSteps = 256;
 
+using Oskan::DataFlow::Controller;
+using Oskan::DataFlow::internal::ControllerImpl;
+
+std::size_t gThreadSetting = 0;
+
+// An input may replace the scheduler; the next one starts with the usual one again.
+void restoreScheduler()
+{
+    if (Controller::getNumberOfThreads() == gThreadSetting)
+        return;
+    Controller::setNumberOfThreads(gThreadSetting);
+    ControllerImpl::terminateScheduler();
+    ControllerImpl::initializeScheduler(gThreadSetting);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Oskan::Core::Library::initialize();
+    gThreadSetting = Controller::getNumberOfThreads();
     // The shared scheduler stays for the whole process; made first, it is not counted as a leak.
-    Oskan::DataFlow::internal::ControllerImpl::initializeScheduler(
-        Oskan::DataFlow::Controller::getNumberOfThreads());
+    ControllerImpl::initializeScheduler(gThreadSetting);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::size_t liveBefore = Oskan::Core::liveAllocations();
-    Oskan::DataFlow::Controller::setMinimumGrainSize(1);
+    Controller::setMinimumGrainSize(1);
     Oskan::DataFlow::Library::initialize();
     {
         OskanFuzz::FuzzGraph graph;
@@ -41,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             graph.step(bytes);
     }
     Oskan::DataFlow::Library::terminate();
+    restoreScheduler();
     OskanFuzz::require(Oskan::Core::liveAllocations() == liveBefore, "blocks of the core allocation leaked");
     return 0;
 }

@@ -325,6 +325,38 @@ void failSlice(Attempt& attempt, bool inFrame)
     EXPECT_TRUE(node.coversExactly(8));
 }
 
+// A synchronous run that begins while the group is still cancelled: its loop stores the failure
+// that says so (the preallocated one when memory runs out), never a silent success.
+void runLeftCancelled(Attempt& attempt)
+{
+    SliceNode node(Node::BlockedRange(1, 8), 1);
+    node.work = [](TestNode& self) { self.controller()->processSlices(&self); };
+    Controller controller;
+    controller.addNode(&node);
+    controller.setSinkNode(&node);
+    controller.cancelProcess();
+    const Outcome outcome = attempt.run([&] { controller.process(); });
+    EXPECT_NE(outcome, Outcome::Threw) << "the loop stores its failure";
+    const boost::shared_ptr<Oskan::ExceptionBase> stored = controller.getException();
+    if (outcome == Outcome::Completed)
+    {
+        EXPECT_TRUE(stored && std::string(stored->what()).find("left cancelled") != std::string::npos)
+            << (stored ? stored->what() : "nothing stored");
+    }
+    else
+    {
+        // Without memory for the text, the condition's text alone; without memory for the
+        // exception, the preallocated failure.
+        EXPECT_TRUE(isUncopiedFailure(stored) || isRuntimeFailure(stored, kForeign, conditionText(kForeign)))
+            << (stored ? stored->what() : "nothing stored");
+    }
+    EXPECT_TRUE(node.pieces().empty());
+    EXPECT_TRUE(settle(controller));
+    node.clearPieces();
+    controller.process();
+    EXPECT_TRUE(node.coversExactly(8));
+}
+
 } // namespace
 
 std::vector<SweepCase> controllerSweepCases()
@@ -369,6 +401,7 @@ std::vector<SweepCase> controllerSweepCases()
          }},
         {"a failing slice", [](Attempt& a) { failSlice(a, false); }},
         {"a failing slice in a frame", [](Attempt& a) { failSlice(a, true); }},
+        {"a synchronous run left cancelled", runLeftCancelled},
     };
 }
 

@@ -224,11 +224,13 @@ TEST_P(WaitProtocolTest, FlushGraphRefusesWhileAWalkRuns)
 }
 
 // A copy has no frame: it is stopped where the source runs. The target of an assignment keeps
-// its status while frames of its own run.
+// its status while frames of its own are attached (here one that waits for a scheduler thread,
+// all of which are held, so that the assignment does not race with a frame reading the fields).
 TEST_P(WaitProtocolTest, CopiesMadeWhileAFrameRunsAreStopped)
 {
     holdFrameAtGate();
-    probe->processAsync();
+    for (std::size_t frame = 0; frame < GetParam(); ++frame)
+        probe->processAsync();
     {
         Controller copy(*probe);
         EXPECT_EQ(copy.controllerStatus(), Controller::eStopped);
@@ -240,12 +242,9 @@ TEST_P(WaitProtocolTest, CopiesMadeWhileAFrameRunsAreStopped)
     Chain other({"Other"});
     Controller running;
     other.addTo(running);
-    Gate otherGate;
-    other.node(0).work = [&](TestNode&) { otherGate.waitOpen(); };
     running.processAsync();
     running = Controller();
     EXPECT_EQ(running.controllerStatus(), Controller::eRunning);
-    otherGate.open();
     gate.open();
     EXPECT_TRUE(running.wait(60.0, 0.001));
     EXPECT_TRUE(probe->wait(60.0, 0.001));

@@ -158,7 +158,8 @@ void StressRound::process(Side& side)
 
 void StressRound::processWithModel(Side& side)
 {
-    WalkModel model(side.graph, {side.singleThread, side.groupCancelled, side.vetoActive});
+    WalkModel model(side.graph, {side.singleThread, side.groupCancelled, side.vetoActive,
+                                 side.controller->getException() != nullptr});
     const WalkModel::Outcome expected = model.run();
     const boost::shared_ptr<Oskan::ExceptionBase> storedBefore = side.controller->getException();
     side.record.takeProcessingOrder();
@@ -277,7 +278,9 @@ void StressRound::checkStoredWasThrown(const Side& side)
     else if (const auto* runtime = dynamic_cast<const Oskan::CPURuntimeException*>(stored.get()))
     {
         EXPECT_EQ(runtime->condition(), Oskan::CPURuntimeException::eForeignException) << trail();
-        EXPECT_TRUE(side.record.foreignWasThrown()) << "stored a CPURuntimeException" << trail();
+        // A run that began while the group was still cancelled stores that, not a node's failure.
+        const bool leftCancelled = std::string(runtime->what()).find("left cancelled") != std::string::npos;
+        EXPECT_TRUE(leftCancelled || side.record.foreignWasThrown()) << "stored a CPURuntimeException" << trail();
     }
     else
     {

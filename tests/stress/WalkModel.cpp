@@ -100,12 +100,28 @@ void WalkModel::processNode(int index)
 
 void WalkModel::runSlices(const StressNode& node)
 {
-    if (!node.slicesFail())
-        return;
     const bool foreign = node.behaviour.failure == Failure::eSliceForeign;
     if (settings_.singleThread)
-        escape(node, foreign);
+    {
+        if (node.slicesFail())
+            escape(node, foreign);
+        return;
+    }
+    if (node.behaviour.unitsPerIndex == 0 || node.behaviour.indexCount == 0)
+        return;
     if (outcome_.groupCancelled)
+    {
+        // A run that began with the group cancelled from before stores that it was left so,
+        // unless an exception is stored already; storing stops the walk.
+        if (settings_.groupCancelled && !settings_.exceptionStored && outcome_.stored.empty())
+        {
+            outcome_.stored = "left cancelled";
+            outcome_.storedForeign = true;
+            running_ = false;
+        }
+        return;
+    }
+    if (!node.slicesFail())
         return;
     // The failing slice cancels the group and stores its exception, which stops the walk.
     outcome_.groupCancelled = true;

@@ -20,6 +20,8 @@ public:
         bool singleThread = false;
         bool groupCancelled = false;
         bool vetoActive = false;
+        // Whether the controller holds a stored exception when the run begins.
+        bool exceptionStored = false;
     };
 
     struct Outcome

@@ -21,6 +21,13 @@
 namespace Oskan {
 namespace DataFlow {
 
+namespace {
+
+const char* const kLeftCancelled =
+    "the controller was left cancelled by an earlier failed slice or cancelProcess; call wait() before processing again";
+
+} // namespace
+
 // s_number_of_threads is defined with the library's load-time state.
 bool Controller::s_number_of_threads_set = false;
 std::size_t Controller::s_minimum_grain_size = 1;
@@ -474,8 +481,28 @@ void Controller::processSlices(Node* node)
         node->processSlice(0, range.indexCount);
         return;
     }
+    if (refusesLoopOfARunLeftCancelled())
+        return;
     const std::size_t grain = std::max<std::size_t>(1, s_minimum_grain_size / range.unitsPerIndex);
     m_impl->parallelFor(range.indexCount, grain, processSliceHelper(node, *this));
+}
+
+// A walk on this thread that began while the group was still cancelled from before (a failed
+// slice, or a cancellation that no wait has cleared), with no cancellation since, would run no
+// slice here and publish results that were never computed. Such a loop stores a failure instead,
+// unless one is stored already; a cancellation during the run is the host's own and stores nothing.
+bool Controller::refusesLoopOfARunLeftCancelled()
+{
+    if (!m_impl->isCancelled())
+        return false;
+    const internal::ThreadWalks::Record* walk = internal::ThreadWalks::find(*m_impl, internal::ThreadWalks::eWalk);
+    if (walk == nullptr || !walk->startedCancelled() || walk->cancellationsAtStart() != m_impl->cancellationCount())
+        return false;
+    const boost::shared_ptr<ExceptionBase> failure = storableForeignFailure(__FILE__, __LINE__, kLeftCancelled);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_exception)
+        storeException(failure);
+    return true;
 }
 
 bool Controller::flushGraph()

@@ -43,18 +43,34 @@ ExceptionBase* copyOfCurrentException()
     }
 }
 
-boost::shared_ptr<ExceptionBase> storableCopyOfCurrentException() noexcept
+namespace {
+
+// `make()`'s exception, held by a shared pointer; the preallocated failure when memory runs out.
+template <class Make>
+Pointer storable(Make make) noexcept
 {
     try
     {
-        ExceptionBase* copy = copyOfCurrentException();
-        // Should the count record fail, the pointer's constructor releases the copy.
-        return OSKAN_ALLOCATING(Pointer(copy, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>()));
+        ExceptionBase* failure = make();
+        // Should the count record fail, the pointer's constructor releases the failure.
+        return OSKAN_ALLOCATING(Pointer(failure, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>()));
     }
     catch (...)
     {
         return gUncopiedFailurePointer;
     }
+}
+
+} // namespace
+
+boost::shared_ptr<ExceptionBase> storableCopyOfCurrentException() noexcept
+{
+    return storable([] { return copyOfCurrentException(); });
+}
+
+boost::shared_ptr<ExceptionBase> storableForeignFailure(const char* file, int line, const char* detail) noexcept
+{
+    return storable([=] { return OSKAN_NEW CPURuntimeException(CPURuntimeException::eForeignException, file, line, detail); });
 }
 
 } // namespace DataFlow

@@ -12,19 +12,26 @@ constexpr int kSpinRounds = 64;
 
 } // namespace
 
-ActivityCounter::ActivityCounter() noexcept : m_count(0), m_waiters(0) {}
+ActivityCounter::ActivityCounter() noexcept : m_count(0), m_lowering(0), m_waiters(0) {}
 
 void ActivityCounter::raise() noexcept
 {
     m_count.fetch_add(1, std::memory_order_seq_cst);
 }
 
-void ActivityCounter::lower()
+// The count is lowered before the waiters are read, and a waiter announces itself (under the
+// mutex) before it reads the count, all sequentially consistent: either this sees the waiter and
+// wakes it under the mutex, or the waiter sees the lowered count.
+void ActivityCounter::lower() noexcept
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lowering.fetch_add(1, std::memory_order_seq_cst);
     m_count.fetch_sub(1, std::memory_order_seq_cst);
-    if (m_waiters > 0)
+    if (m_waiters.load(std::memory_order_seq_cst) > 0)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_lowered.notify_all();
+    }
+    m_lowering.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 std::int32_t ActivityCounter::value() const noexcept
@@ -34,20 +41,24 @@ std::int32_t ActivityCounter::value() const noexcept
 
 void ActivityCounter::waitUntilAtMost(std::int32_t limit)
 {
-    for (int round = 0; round < kSpinRounds; ++round)
-    {
-        if (value() <= limit)
-        {
-            // The thread that lowered the count may still be inside its critical section.
-            std::lock_guard<std::mutex> lock(m_mutex);
-            return;
-        }
+    for (int round = 0; round < kSpinRounds && value() > limit; ++round)
         std::this_thread::yield();
+    if (value() > limit)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_waiters.fetch_add(1, std::memory_order_seq_cst);
+        m_lowered.wait(lock, [&] { return value() <= limit; });
+        m_waiters.fetch_sub(1, std::memory_order_seq_cst);
     }
-    std::unique_lock<std::mutex> lock(m_mutex);
-    ++m_waiters;
-    m_lowered.wait(lock, [&] { return value() <= limit; });
-    --m_waiters;
+    waitForLowerers();
+}
+
+// A lowering thread announces itself before it lowers the count, so one that lowered the count
+// this waiter saw is still counted here until it no longer touches the counter.
+void ActivityCounter::waitForLowerers() const noexcept
+{
+    while (m_lowering.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
 }
 
 } // namespace internal

@@ -17,6 +17,10 @@ void FrameQueue::push(FrameGroup& group)
 
 bool FrameQueue::take(FrameGroup& group)
 {
+    // A frame is queued before the thread that queued it can wait for it, so a waiter that finds
+    // none here has none to take.
+    if (group.m_queued.load(std::memory_order_acquire) == 0)
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (group.m_queued == 0)
         return false;

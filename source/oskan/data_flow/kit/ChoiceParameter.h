@@ -28,6 +28,7 @@ namespace Kit {
 ///
 /// A value that is not in the list is refused, and so is a name that is not; the reason lists
 /// the names ("mode must be one of fast, exact"):
+/// <!-- snippet: choice-parameter -->
 /// @code
 /// enum class Mode { fast, exact };
 /// Kit::ChoiceParameter<Mode> mode("mode", "how to blur", Mode::fast, {{Mode::fast, "fast"}, {Mode::exact, "exact"}});

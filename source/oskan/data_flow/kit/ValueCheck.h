@@ -34,6 +34,7 @@ struct IsValueCheck<ValueCheck<T>> : std::true_type
 /// value passes. The result may be anything a std::string_view is made from (String,
 /// std::string, a string literal). The copy lives in the core allocation. A default ValueCheck
 /// accepts every value. ValueChecks.h makes the common ones.
+/// <!-- snippet: value-check -->
 /// @code
 /// Kit::ValueCheck<int> even([](const int& n) { return n % 2 == 0 ? "" : "must be even"; });
 /// @endcode

@@ -33,6 +33,7 @@ namespace Kit {
 /// made by createInputConnector(), goes through the check and raises both dirty flags when the
 /// value differs from the one held; a refused value leaves everything as it was and records
 /// the reason, which refusal() gives:
+/// <!-- snippet: value-parameter -->
 /// @code
 /// Kit::ValueParameter<double> sigma("sigma", "blur radius in pixels", 2.0, Kit::greaterThan(0.0));
 /// std::istringstream text("0");
