@@ -70,8 +70,7 @@ InputConnector* FuzzState::input(ByteReader& bytes)
 {
     FuzzNode* owner = node(bytes);
     const std::size_t index = bytes.byte();
-    return owner == nullptr || owner->numberOfInputs() == 0 ? nullptr
-                                                            : owner->input(index % owner->numberOfInputs());
+    return owner == nullptr || owner->numberOfInputs() == 0 ? nullptr : owner->input(index % owner->numberOfInputs());
 }
 
 OutputConnector* FuzzState::output(ByteReader& bytes)
@@ -94,8 +93,7 @@ void FuzzState::forget(const FuzzNode* node)
         if (!controller)
             continue;
         while (controller->removeNode(const_cast<FuzzNode*>(node)))
-        {
-        }
+        {}
         if (controller->getSinkNode() == node)
             controller->setSinkNode(nullptr);
     }
@@ -222,8 +220,7 @@ void FuzzState::checkLinks() const
         for (std::size_t i = 0; i < member->numberOfOutputs(); ++i)
         {
             const InputConnector* peer = member->output(i)->connectedInput();
-            require(peer == nullptr ||
-                        (alive.count(peer->node()) != 0 && peer->connectedOutput() == member->output(i)),
+            require(peer == nullptr || (alive.count(peer->node()) != 0 && peer->connectedOutput() == member->output(i)),
                     "an output's link is not returned by its input");
         }
     }

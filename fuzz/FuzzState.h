@@ -19,7 +19,7 @@
 namespace Oskan {
 namespace DataFlow {
 class NodeMetaData;
-}
+} // namespace DataFlow
 } // namespace Oskan
 
 namespace OskanFuzz {

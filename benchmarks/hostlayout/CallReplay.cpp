@@ -18,7 +18,8 @@ void CallReplay::record(const GraphShape& shape)
 {
     std::vector<bool> holdsData(shape.size(), false);
     auto ready = [&](std::size_t node) {
-        for (std::size_t producer : shape.producersOf(node)) {
+        for (std::size_t producer : shape.producersOf(node))
+        {
             if (!holdsData[producer])
                 return false;
         }
@@ -32,7 +33,8 @@ void CallReplay::record(const GraphShape& shape)
     std::vector<Step> path;
     auto arrive = [&](std::size_t node) {
         events_.push_back({node, Call::eArrival});
-        if (!ready(node)) {
+        if (!ready(node))
+        {
             path.push_back({node, 0});
             return;
         }
@@ -40,12 +42,14 @@ void CallReplay::record(const GraphShape& shape)
         holdsData[node] = true;
     };
     arrive(shape.sink());
-    while (!path.empty()) {
+    while (!path.empty())
+    {
         Step& step = path.back();
         const std::vector<std::size_t>& producers = shape.producersOf(step.node);
         while (step.nextInput < producers.size() && holdsData[producers[step.nextInput]])
             ++step.nextInput;
-        if (step.nextInput < producers.size()) {
+        if (step.nextInput < producers.size())
+        {
             arrive(producers[step.nextInput++]);
             continue;
         }
@@ -59,7 +63,8 @@ void CallReplay::record(const GraphShape& shape)
 
 bool CallReplay::makeCallbacks(Oskan::DataFlow::Node* node) const
 {
-    for (bool (*callback)(Oskan::DataFlow::Node*) : callbacks_) {
+    for (bool (*callback)(Oskan::DataFlow::Node*) : callbacks_)
+    {
         if (!callback(node))
             return false;
     }
@@ -77,9 +82,11 @@ void CallReplay::process(std::size_t index)
 
 void CallReplay::run()
 {
-    for (const Event& event : events_) {
+    for (const Event& event : events_)
+    {
         Oskan::DataFlow::Node* node = nodes_[event.node];
-        switch (event.call) {
+        switch (event.call)
+        {
         case Call::eArrival:
             benchmark::DoNotOptimize(node->isReady());
             break;

@@ -53,7 +53,8 @@ private:
     void build(std::size_t length)
     {
         graph_.reset(new tbb::flow::graph);
-        for (std::size_t node = 0; node < length; ++node) {
+        for (std::size_t node = 0; node < length; ++node)
+        {
             HostState* state = &state_;
             nodes_.emplace_back(*graph_, tbb::flow::unlimited,
                                 [state, node](std::uint64_t sum) { return state->run(node, sum); });

@@ -56,7 +56,8 @@ private:
     void build()
     {
         graph_.reset(new tbb::flow::graph);
-        for (std::size_t node = 0; node < shape_.size(); ++node) {
+        for (std::size_t node = 0; node < shape_.size(); ++node)
+        {
             const std::vector<std::size_t>* producers = &shape_.producersOf(node);
             HostState* state = &state_;
             nodes_.emplace_back(*graph_, [state, producers, node](const tbb::flow::continue_msg&) {

@@ -18,8 +18,7 @@ public:
         : ShapedGraph(shape, [](std::size_t index, std::size_t inputs, std::size_t outputs) {
               return std::make_unique<HostNode>(index, inputs, outputs);
           })
-    {
-    }
+    {}
 };
 
 } // namespace OskanBench

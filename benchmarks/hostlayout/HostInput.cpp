@@ -5,25 +5,17 @@
 
 namespace OskanBench {
 
-HostInput::HostInput(Oskan::DataFlow::Node* node) : InputConnector("in", node)
-{
-}
+HostInput::HostInput(Oskan::DataFlow::Node* node) : InputConnector("in", node) {}
 
 const std::type_info& HostInput::dataType() const
 {
     return typeid(std::uint64_t);
 }
 
-void HostInput::preProcess()
-{
-}
+void HostInput::preProcess() {}
 
-void HostInput::postProcess()
-{
-}
+void HostInput::postProcess() {}
 
-void HostInput::flush()
-{
-}
+void HostInput::flush() {}
 
 } // namespace OskanBench

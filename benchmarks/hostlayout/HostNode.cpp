@@ -7,11 +7,13 @@ namespace OskanBench {
 HostNode::HostNode(std::size_t index, std::size_t inputCount, std::size_t outputCount)
     : Node("Host"), seed_(HostWork::seedOf(index)), accumulator_(HostWork::initialAccumulatorOf(index))
 {
-    for (std::size_t input = 0; input < inputCount; ++input) {
+    for (std::size_t input = 0; input < inputCount; ++input)
+    {
         inputs_.push_back(std::make_unique<HostInput>(this));
         addInput(inputs_.back().get());
     }
-    for (std::size_t output = 0; output < outputCount; ++output) {
+    for (std::size_t output = 0; output < outputCount; ++output)
+    {
         outputs_.push_back(std::make_unique<HostOutput>(this));
         addOutput(outputs_.back().get());
     }

@@ -5,9 +5,7 @@
 
 namespace OskanBench {
 
-HostOutput::HostOutput(Oskan::DataFlow::Node* node) : OutputConnector("out", node)
-{
-}
+HostOutput::HostOutput(Oskan::DataFlow::Node* node) : OutputConnector("out", node) {}
 
 const std::type_info& HostOutput::dataType() const
 {

@@ -24,7 +24,8 @@ inline std::uint64_t initialAccumulatorOf(std::size_t node)
 inline std::uint64_t mixed(std::uint64_t accumulator, std::uint64_t sum)
 {
     std::uint64_t value = accumulator ^ sum;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 3; ++round)
+    {
         value *= 0x9E3779B97F4A7C15ull;
         value ^= value >> 29;
     }

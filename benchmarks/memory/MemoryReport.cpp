@@ -85,24 +85,29 @@ void printCreationCost(const std::string& label, Make make)
 {
     std::vector<std::unique_ptr<Object>> objects;
     objects.reserve(kObjects);
-    printRow(label, perItem([&] {
-        for (std::size_t i = 0; i < kObjects; ++i)
-            objects.push_back(make());
-    }, kObjects));
+    printRow(label, perItem(
+                        [&] {
+                            for (std::size_t i = 0; i < kObjects; ++i)
+                                objects.push_back(make());
+                        },
+                        kObjects));
 }
 
 void printLinkCost()
 {
     std::vector<std::unique_ptr<SumNode>> producers;
     std::vector<std::unique_ptr<SumNode>> consumers;
-    for (std::size_t i = 0; i < kObjects; ++i) {
+    for (std::size_t i = 0; i < kObjects; ++i)
+    {
         producers.push_back(std::make_unique<SumNode>(0));
         consumers.push_back(std::make_unique<SumNode>(1));
     }
-    printRow("link (Connect)", perItem([&] {
-        for (std::size_t i = 0; i < kObjects; ++i)
-            Oskan::DataFlow::Connect(consumers[i]->inputAt(0), producers[i]->result());
-    }, kObjects));
+    printRow("link (Connect)", perItem(
+                                   [&] {
+                                       for (std::size_t i = 0; i < kObjects; ++i)
+                                           Oskan::DataFlow::Connect(consumers[i]->inputAt(0), producers[i]->result());
+                                   },
+                                   kObjects));
 }
 
 void printAddNodeCost()
@@ -111,10 +116,12 @@ void printAddNodeCost()
     for (std::size_t i = 0; i < kObjects; ++i)
         nodes.push_back(std::make_unique<CountingNode>());
     Controller controller;
-    printRow("node handed to a controller (addNode)", perItem([&] {
-        for (const std::unique_ptr<CountingNode>& node : nodes)
-            controller.addNode(node.get());
-    }, kObjects));
+    printRow("node handed to a controller (addNode)", perItem(
+                                                          [&] {
+                                                              for (const std::unique_ptr<CountingNode>& node : nodes)
+                                                                  controller.addNode(node.get());
+                                                          },
+                                                          kObjects));
 }
 
 void printCreationCosts()
@@ -177,10 +184,13 @@ bool printGraphSteadyState(const std::string& label, const GraphShape& shape)
     BenchGraph graph(shape);
     Controller controller;
     graph.handTo(controller);
-    return printSteadyState(label, [&] {
-        controller.process();
-        controller.flushGraph();
-    }, &controller);
+    return printSteadyState(
+        label,
+        [&] {
+            controller.process();
+            controller.flushGraph();
+        },
+        &controller);
 }
 
 void printSlicesSteadyState()
@@ -190,8 +200,8 @@ void printSlicesSteadyState()
     BlurNode node(source, target);
     Controller controller;
     controller.addNode(&node);
-    printSteadyState("processSlices, 2048 rows, grain 1 (information)", [&] { controller.processSlices(&node); },
-                     nullptr);
+    printSteadyState(
+        "processSlices, 2048 rows, grain 1 (information)", [&] { controller.processSlices(&node); }, nullptr);
 }
 
 void printAsyncSteadyState()
@@ -200,10 +210,13 @@ void printAsyncSteadyState()
     Controller controller;
     controller.addNode(&node);
     controller.setSinkNode(&node);
-    printSteadyState("processAsync + wait, one node (information)", [&] {
-        controller.processAsync();
-        controller.wait(10.0, 0.0);
-    }, &controller);
+    printSteadyState(
+        "processAsync + wait, one node (information)",
+        [&] {
+            controller.processAsync();
+            controller.wait(10.0, 0.0);
+        },
+        &controller);
 }
 
 bool printSteadyStates()

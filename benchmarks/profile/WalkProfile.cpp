@@ -51,12 +51,15 @@ template <class Graph>
 void run(bool walk, const OskanBench::GraphShape& shape, std::size_t runs)
 {
     Graph graph(shape);
-    if (walk) {
+    if (walk)
+    {
         Oskan::DataFlow::Controller controller;
         graph.handTo(controller);
         for (std::size_t run = 0; run < runs; ++run)
             walkOnce(controller);
-    } else {
+    }
+    else
+    {
         OskanBench::CallReplay replay(shape, graph.nodePointers());
         for (std::size_t run = 0; run < runs; ++run)
             replayOnce(replay);
@@ -68,7 +71,8 @@ void run(bool walk, const OskanBench::GraphShape& shape, std::size_t runs)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
+    if (argc < 4)
+    {
         std::fprintf(stderr, "usage: %s walk|calls host|library chain|tree|diamond [SIZE [RUNS]]\n", argv[0]);
         return 2;
     }
@@ -77,7 +81,8 @@ int main(int argc, char** argv)
     const std::size_t size = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1000;
     const std::size_t runs = argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 100;
     const std::optional<OskanBench::GraphShape> shape = shapeNamed(argv[3], size);
-    if (!shape || (mode != "walk" && mode != "calls") || (family != "host" && family != "library")) {
+    if (!shape || (mode != "walk" && mode != "calls") || (family != "host" && family != "library"))
+    {
         std::fprintf(stderr, "unknown mode, family or shape\n");
         return 2;
     }

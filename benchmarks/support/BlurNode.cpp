@@ -4,9 +4,7 @@
 
 namespace OskanBench {
 
-BlurNode::BlurNode(const Image& source, Image& target) : Node("Blur"), source_(source), target_(target)
-{
-}
+BlurNode::BlurNode(const Image& source, Image& target) : Node("Blur"), source_(source), target_(target) {}
 
 Oskan::DataFlow::Node::BlockedRange BlurNode::rangeToProcess() const
 {

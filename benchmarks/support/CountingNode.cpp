@@ -2,9 +2,7 @@
 
 namespace OskanBench {
 
-CountingNode::CountingNode() : Node("Count")
-{
-}
+CountingNode::CountingNode() : Node("Count") {}
 
 void CountingNode::internalProcess()
 {

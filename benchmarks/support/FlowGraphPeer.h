@@ -56,7 +56,8 @@ private:
     {
         graph_.reset(new tbb::flow::graph);
         start_.reset(new tbb::flow::broadcast_node<tbb::flow::continue_msg>(*graph_));
-        for (std::size_t node = 0; node < shape.size(); ++node) {
+        for (std::size_t node = 0; node < shape.size(); ++node)
+        {
             Work* work = &work_;
             nodes_.emplace_back(*graph_, [work, node](const tbb::flow::continue_msg&) {
                 work->process(node);

@@ -18,7 +18,8 @@ GraphShape GraphShape::reductionTree(std::size_t depth)
     std::size_t levelBegin = 0;
     std::size_t levelSize = std::size_t(1) << depth;
     shape.producers_.resize(levelSize);
-    while (levelSize > 1) {
+    while (levelSize > 1)
+    {
         for (std::size_t pair = 0; pair < levelSize / 2; ++pair)
             shape.producers_.push_back({levelBegin + 2 * pair, levelBegin + 2 * pair + 1});
         levelBegin += levelSize;
@@ -43,7 +44,8 @@ GraphShape GraphShape::diamond(std::size_t width)
 std::vector<std::size_t> GraphShape::consumerCounts() const
 {
     std::vector<std::size_t> counts(size(), 0);
-    for (const std::vector<std::size_t>& producers : producers_) {
+    for (const std::vector<std::size_t>& producers : producers_)
+    {
         for (std::size_t producer : producers)
             ++counts[producer];
     }

@@ -22,10 +22,13 @@ void blurRow(const float* above, const float* middle, const float* below, float*
 {
     const float ninth = 1.0f / 9.0f;
     const std::size_t last = width - 1;
-    out[0] = (2.0f * columnSum(above, middle, below, 0) + columnSum(above, middle, below, std::min<std::size_t>(1, last))) * ninth;
+    out[0] =
+        (2.0f * columnSum(above, middle, below, 0) + columnSum(above, middle, below, std::min<std::size_t>(1, last))) *
+        ninth;
     for (std::size_t x = 1; x < last; ++x)
         out[x] = (columnSum(above, middle, below, x - 1) + columnSum(above, middle, below, x) +
-                  columnSum(above, middle, below, x + 1)) * ninth;
+                  columnSum(above, middle, below, x + 1)) *
+                 ninth;
     if (last > 0)
         out[last] = (columnSum(above, middle, below, last - 1) + 2.0f * columnSum(above, middle, below, last)) * ninth;
 }
@@ -35,7 +38,8 @@ void blurRow(const float* above, const float* middle, const float* below, float*
 void boxBlurRows(const Image& source, Image& target, std::size_t begin, std::size_t end)
 {
     const std::size_t lastRow = source.height() - 1;
-    for (std::size_t y = begin; y < end; ++y) {
+    for (std::size_t y = begin; y < end; ++y)
+    {
         const float* above = source.row(y == 0 ? 0 : y - 1);
         const float* below = source.row(y == lastRow ? lastRow : y + 1);
         blurRow(above, source.row(y), below, target.row(y), source.width());

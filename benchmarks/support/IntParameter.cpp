@@ -9,9 +9,7 @@
 
 namespace OskanBench {
 
-IntParameter::IntParameter(const Oskan::DataFlow::String& name, int value) : ParameterBase(name, name), value_(value)
-{
-}
+IntParameter::IntParameter(const Oskan::DataFlow::String& name, int value) : ParameterBase(name, name), value_(value) {}
 
 boost::shared_ptr<Oskan::DataFlow::ParameterBase> IntParameter::duplicate() const
 {

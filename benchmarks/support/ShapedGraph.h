@@ -25,10 +25,12 @@ public:
         const std::vector<std::size_t> consumers = shape.consumerCounts();
         std::vector<std::size_t> outputsLinked(shape.size(), 0);
         nodes_.reserve(shape.size());
-        for (std::size_t index = 0; index < shape.size(); ++index) {
+        for (std::size_t index = 0; index < shape.size(); ++index)
+        {
             const std::vector<std::size_t>& producers = shape.producersOf(index);
             nodes_.push_back(makeNode(index, producers.size(), std::max<std::size_t>(1, consumers[index])));
-            for (std::size_t input = 0; input < producers.size(); ++input) {
+            for (std::size_t input = 0; input < producers.size(); ++input)
+            {
                 const std::size_t producer = producers[input];
                 Oskan::DataFlow::Connect(nodes_.back()->inputAt(input),
                                          nodes_[producer]->outputAt(outputsLinked[producer]++));

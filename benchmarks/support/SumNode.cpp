@@ -4,12 +4,14 @@ namespace OskanBench {
 
 SumNode::SumNode(std::size_t inputCount, std::size_t outputCount) : Node("Sum"), output_(this)
 {
-    for (std::size_t i = 0; i < inputCount; ++i) {
+    for (std::size_t i = 0; i < inputCount; ++i)
+    {
         inputs_.push_back(std::make_unique<ValueInput>(this));
         addInput(inputs_.back().get());
     }
     addOutput(&output_);
-    for (std::size_t i = 1; i < outputCount; ++i) {
+    for (std::size_t i = 1; i < outputCount; ++i)
+    {
         fanOut_.push_back(std::make_unique<ValueOutput>(this));
         addOutput(fanOut_.back().get());
     }

@@ -6,26 +6,18 @@
 
 namespace OskanBench {
 
-ValueInput::ValueInput(Oskan::DataFlow::Node* node) : InputConnector("in", node)
-{
-}
+ValueInput::ValueInput(Oskan::DataFlow::Node* node) : InputConnector("in", node) {}
 
 const std::type_info& ValueInput::dataType() const
 {
     return typeid(double);
 }
 
-void ValueInput::preProcess()
-{
-}
+void ValueInput::preProcess() {}
 
-void ValueInput::postProcess()
-{
-}
+void ValueInput::postProcess() {}
 
-void ValueInput::flush()
-{
-}
+void ValueInput::flush() {}
 
 double ValueInput::value() const
 {

@@ -4,9 +4,7 @@
 
 namespace OskanBench {
 
-ValueOutput::ValueOutput(Oskan::DataFlow::Node* node) : OutputConnector("out", node)
-{
-}
+ValueOutput::ValueOutput(Oskan::DataFlow::Node* node) : OutputConnector("out", node) {}
 
 const std::type_info& ValueOutput::dataType() const
 {

@@ -29,7 +29,8 @@ void timeRuns(benchmark::State& state, const GraphShape& shape, Run run, Reset r
     if (sinkValue() != HostState::sinkAfterOneRun(shape))
         state.SkipWithError("the run did not compute the whole graph");
     reset();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         run();
         benchmark::DoNotOptimize(sinkValue());
         reset();
@@ -81,19 +82,22 @@ void timeNodeLoops(benchmark::State& state, WalkShape kind, PerNode perNode, Res
 // The floor: each node's own work, then every node's outputs cleared.
 void hostFloor(benchmark::State& state, WalkShape kind)
 {
-    timeNodeLoops(state, kind, [](HostNode& node) { node.work(); }, [](HostNode& node) { node.clearOutputs(); });
+    timeNodeLoops(
+        state, kind, [](HostNode& node) { node.work(); }, [](HostNode& node) { node.clearOutputs(); });
 }
 
 // The node's process (its input hooks around the work) in place of the work alone.
 void hostProcess(benchmark::State& state, WalkShape kind)
 {
-    timeNodeLoops(state, kind, [](HostNode& node) { node.process(); }, [](HostNode& node) { node.clearOutputs(); });
+    timeNodeLoops(
+        state, kind, [](HostNode& node) { node.process(); }, [](HostNode& node) { node.clearOutputs(); });
 }
 
 // process, then flush (its connectors' hooks) in place of clearing the outputs.
 void hostProcessFlush(benchmark::State& state, WalkShape kind)
 {
-    timeNodeLoops(state, kind, [](HostNode& node) { node.process(); }, [](HostNode& node) { node.flush(); });
+    timeNodeLoops(
+        state, kind, [](HostNode& node) { node.process(); }, [](HostNode& node) { node.flush(); });
 }
 
 template <class Peer>
@@ -108,10 +112,13 @@ template <class... Policy>
 void hostFlowGraph(benchmark::State& state, WalkShape kind)
 {
     const GraphShape shape = walkShapeFor(state, kind);
-    if (kind == WalkShape::eChain) {
+    if (kind == WalkShape::eChain)
+    {
         HostChainFlowGraph<Policy...> peer(shape.size());
         timePeer(state, shape, peer);
-    } else {
+    }
+    else
+    {
         HostDagFlowGraph<Policy...> peer(shape);
         timePeer(state, shape, peer);
     }

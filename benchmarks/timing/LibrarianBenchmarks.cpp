@@ -45,7 +45,8 @@ void registerTypes(std::size_t records)
 {
     NodeLibrarian* librarian = NodeLibrarian::Instance();
     librarian->clearAll();
-    for (std::size_t record = 0; record < records; ++record) {
+    for (std::size_t record = 0; record < records; ++record)
+    {
         const unsigned version = unsigned(record % kVersionsPerType) + 1;
         librarian->add(sharedNode, OSKAN_NEW NodeMetaData(typeName(record / kVersionsPerType), kNameSpace, kVendor,
                                                           version, "A blur", clientID(record)));

@@ -13,7 +13,8 @@ template <class Lock>
 void lockAndUnlock(benchmark::State& state)
 {
     Lock lock;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         lock.lock();
         benchmark::ClobberMemory();
         lock.unlock();

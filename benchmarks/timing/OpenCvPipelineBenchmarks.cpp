@@ -142,20 +142,18 @@ public:
         Oskan::DataFlow::Connect(*edges_.output(0), *threshold_.input(0));
         Oskan::DataFlow::Connect(*blur_.output(0), *blend_.input(0));
         Oskan::DataFlow::Connect(*threshold_.output(0), *blend_.input(1));
-        for (Oskan::DataFlow::Node* node : {static_cast<Oskan::DataFlow::Node*>(&blur_),
-                                            static_cast<Oskan::DataFlow::Node*>(&edges_),
-                                            static_cast<Oskan::DataFlow::Node*>(&threshold_),
-                                            static_cast<Oskan::DataFlow::Node*>(&blend_)})
+        for (Oskan::DataFlow::Node* node :
+             {static_cast<Oskan::DataFlow::Node*>(&blur_), static_cast<Oskan::DataFlow::Node*>(&edges_),
+              static_cast<Oskan::DataFlow::Node*>(&threshold_), static_cast<Oskan::DataFlow::Node*>(&blend_)})
             controller_.addNode(node);
         controller_.setSinkNode(&blend_);
     }
 
     ~FrameworkGraph()
     {
-        for (Oskan::DataFlow::Node* node : {static_cast<Oskan::DataFlow::Node*>(&blur_),
-                                            static_cast<Oskan::DataFlow::Node*>(&edges_),
-                                            static_cast<Oskan::DataFlow::Node*>(&threshold_),
-                                            static_cast<Oskan::DataFlow::Node*>(&blend_)})
+        for (Oskan::DataFlow::Node* node :
+             {static_cast<Oskan::DataFlow::Node*>(&blur_), static_cast<Oskan::DataFlow::Node*>(&edges_),
+              static_cast<Oskan::DataFlow::Node*>(&threshold_), static_cast<Oskan::DataFlow::Node*>(&blend_)})
             node->disconnect();
     }
 

@@ -32,7 +32,8 @@ BlurImages& blurImages()
 void blurSerial(benchmark::State& state)
 {
     BlurImages& images = blurImages();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         boxBlurRows(images.source, images.target, 0, kImageSide);
         benchmark::ClobberMemory();
     }
@@ -46,7 +47,8 @@ void blurParallelFor(benchmark::State& state)
     BlurImages& images = blurImages();
     const std::size_t grain = std::size_t(state.range(0));
     tbb::task_group_context group(tbb::task_group_context::isolated);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         peerArena().execute([&] {
             tbb::affinity_partitioner partitioner;
             tbb::parallel_for(
@@ -71,7 +73,8 @@ void blurSlices(benchmark::State& state)
     controller.addNode(&node);
     const std::size_t previousGrain = Controller::getMinimumGrainSize();
     Controller::setMinimumGrainSize(std::size_t(state.range(0)) * kImageSide);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         controller.processSlices(&node);
         benchmark::ClobberMemory();
     }
@@ -108,7 +111,8 @@ void timeBlurRuns(benchmark::State& state, Run run)
     Controller controller;
     controller.addNode(&node);
     controller.setSinkNode(&node);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         run(controller);
         benchmark::ClobberMemory();
     }
@@ -127,17 +131,27 @@ void blurFramePolled(benchmark::State& state)
 {
     timeBlurRuns(state, [](Oskan::DataFlow::Controller& controller) {
         controller.processAsync();
-        while (!controller.wait(10.0, 0.001)) {
-        }
+        while (!controller.wait(10.0, 0.001))
+        {}
     });
 }
 
 BENCHMARK(blurProcess)->Name("blur/process")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(blurFramePolled)->Name("blur/frame_polled")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(blurSlices)->Name("blur/slices")->ArgName("grain")->Arg(1)->Arg(16)->UseRealTime()
+BENCHMARK(blurSlices)
+    ->Name("blur/slices")
+    ->ArgName("grain")
+    ->Arg(1)
+    ->Arg(16)
+    ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(blurSerial)->Name("blur/serial")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(blurParallelFor)->Name("blur/parallel_for")->ArgName("grain")->Arg(1)->Arg(16)->UseRealTime()
+BENCHMARK(blurParallelFor)
+    ->Name("blur/parallel_for")
+    ->ArgName("grain")
+    ->Arg(1)
+    ->Arg(16)
+    ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -21,7 +21,8 @@ void timeRuns(benchmark::State& state, BenchGraph& graph, ProcessAll processAll,
     if (!graph.sinkHoldsCompleteResult())
         state.SkipWithError("the run did not compute the whole graph");
     flushAll();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         processAll();
         benchmark::DoNotOptimize(graph.sink().result().value());
         flushAll();
@@ -34,7 +35,8 @@ void walkController(benchmark::State& state, WalkShape shape)
     BenchGraph graph(walkShapeFor(state, shape));
     Oskan::DataFlow::Controller controller;
     graph.handTo(controller);
-    timeRuns(state, graph, [&] { controller.process(); }, [&] { controller.flushGraph(); });
+    timeRuns(
+        state, graph, [&] { controller.process(); }, [&] { controller.flushGraph(); });
 }
 
 void walkFloor(benchmark::State& state, WalkShape shape)
@@ -57,7 +59,8 @@ void walkFlowGraph(benchmark::State& state, WalkShape shape)
 {
     BenchGraph graph(walkShapeFor(state, shape));
     FlowGraphPeer<BenchGraph, Policy...> flow(walkShapeFor(state, shape), graph);
-    timeRuns(state, graph, [&] { flow.run(); }, [&] { flow.flush(); });
+    timeRuns(
+        state, graph, [&] { flow.run(); }, [&] { flow.flush(); });
 }
 
 const bool registered = [] {

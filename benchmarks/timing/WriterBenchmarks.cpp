@@ -26,7 +26,12 @@ void writeChain(benchmark::State& state, bool fromSink)
 const bool registered = [] {
     for (bool fromSink : {true, false})
         benchmark::RegisterBenchmark(fromSink ? "write/from_sink" : "write/from_source", writeChain, fromSink)
-            ->ArgName("nodes")->Arg(1000)->Arg(4000)->Arg(16000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+            ->ArgName("nodes")
+            ->Arg(1000)
+            ->Arg(4000)
+            ->Arg(16000)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
     return true;
 }();
 

@@ -15,8 +15,16 @@ std::atomic<int> gStarted{0}; // nodes started in the current run
 std::atomic<int> gFrames{0};  // frames that ended, cancelled or not
 
 // [guide:async-callbacks]
-bool countStart(Node*) { ++gStarted; return true; } // true: the node may be processed
-bool countFrame(void*) { ++gFrames; return true; }  // called at the end of every frame that started
+bool countStart(Node*)
+{
+    ++gStarted;
+    return true;
+} // true: the node may be processed
+bool countFrame(void*)
+{
+    ++gFrames;
+    return true;
+} // called at the end of every frame that started
 // [guide:end]
 
 // Adds 1 to its producer's number (the source offers 0), working for workMs milliseconds. When
@@ -61,7 +69,7 @@ int main()
 
     b.workMs = 10000;
     // [guide:async-cancel-loop]
-    controller.processAsync(); // returns at once
+    controller.processAsync();                         // returns at once
     for (int shown = 0; !controller.wait(0.05, 0.01);) // false: still running after 50 ms of polling
     {
         if (gStarted != shown)
@@ -77,7 +85,6 @@ int main()
     gStarted = 0;
     controller.processAsync();
     const bool completed = controller.wait(10.0, 0.01) && !controller.getException() && c.out.hasData();
-    std::cout << "next run: " << gStarted << " of 4 nodes started, result " << (completed ? c.out.value() : -1)
-              << "\n";
+    std::cout << "next run: " << gStarted << " of 4 nodes started, result " << (completed ? c.out.value() : -1) << "\n";
     return cancelled && completed && c.out.value() == 3 && gFrames == 2 ? 0 : 1;
 }

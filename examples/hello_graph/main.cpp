@@ -27,7 +27,9 @@ class Doubler : public Node
 {
 public:
     Doubler()
-        : Node("Doubler"), source_("source", this), result_("result", this),
+        : Node("Doubler"),
+          source_("source", this),
+          result_("result", this),
           factor_("factor", "what the source is multiplied by", 2, Kit::greaterThan(0))
     {
         addInput(&source_);

@@ -23,7 +23,11 @@ struct Numbers : Node
 
 struct SquareRoots : Node
 {
-    SquareRoots() : Node("SquareRoots"), in("numbers", this), out("roots", this) { addInput(&in); addOutput(&out); }
+    SquareRoots() : Node("SquareRoots"), in("numbers", this), out("roots", this)
+    {
+        addInput(&in);
+        addOutput(&out);
+    }
     BlockedRange rangeToProcess() const override { return BlockedRange(1, in.value().size()); }
 
     // Called for disjoint parts of the range at the same time: writes only its own indices.

@@ -38,8 +38,7 @@ private:
 };
 
 class CompletionOrderTest : public LibraryTest
-{
-};
+{};
 
 // The completion callback comes first and sees the run's status; stop() follows it.
 TEST_F(CompletionOrderTest, CallbackRunsBeforeTheFinalStop)

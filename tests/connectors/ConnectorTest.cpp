@@ -18,11 +18,9 @@ using OskanTest::TestInput;
 using OskanTest::TestOutput;
 
 struct Base
-{
-};
+{};
 struct Derived : Base
-{
-};
+{};
 
 using Entries = std::vector<std::string>;
 using ConnectorState = OskanTest::LibraryTest;
@@ -134,7 +132,12 @@ TEST_F(ConnectorCopy, DestroyingACopyLeavesTheOriginalLinkAlone)
 // input and destroying the input unlinks the output; the copy's one-sided link touches neither.
 TEST_F(ConnectorCopy, EveryDestructionOrderOfAnOutputItsInputAndTheCopyIsSafe)
 {
-    enum Which { eOutput, eInput, eCopy };
+    enum Which
+    {
+        eOutput,
+        eInput,
+        eCopy
+    };
     std::array<int, 3> order = {eOutput, eInput, eCopy};
     do
     {

@@ -41,8 +41,7 @@ public:
         {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (cancelled_.load() < 2 && std::chrono::steady_clock::now() < limit)
-            {
-            }
+            {}
         }
         Controller::cancelProcess();
     }
@@ -57,8 +56,7 @@ private:
 };
 
 class ConcurrentSliceFailureTest : public LibraryTest
-{
-};
+{};
 
 // Slices that fail at the same moment on two threads each store their copy under the
 // controller's lock: one of them stays stored, the others are released, none leaks.

@@ -20,8 +20,7 @@ using Range = Node::BlockedRange;
 namespace {
 
 class ControllerExactnessTest : public LibraryTest
-{
-};
+{};
 
 // Counts the walk's questions.
 class AskedNode : public TestNode

@@ -15,8 +15,7 @@ using Oskan::DataFlow::internal::ControllerImpl;
 namespace {
 
 class ControllerGraphTest : public LibraryTest
-{
-};
+{};
 
 std::vector<Node*> listed(const Controller& controller)
 {
@@ -140,9 +139,8 @@ TEST_F(ControllerGraphTest, CallbacksAreAskedInAscendingAddressOrderUntilOneVeto
 {
     Controller::ProcessingCallback callbacks[] = {&loggingCallback<0>, &loggingCallback<1>, &loggingCallback<2>};
     std::vector<int> byAddress = {0, 1, 2};
-    std::sort(byAddress.begin(), byAddress.end(), [&](int a, int b) {
-        return std::less<Controller::ProcessingCallback>()(callbacks[a], callbacks[b]);
-    });
+    std::sort(byAddress.begin(), byAddress.end(),
+              [&](int a, int b) { return std::less<Controller::ProcessingCallback>()(callbacks[a], callbacks[b]); });
     OpenController controller;
     TestNode node("N", 0, 0);
     gCallbackLog.clear();

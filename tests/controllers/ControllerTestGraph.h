@@ -114,8 +114,7 @@ public:
         const int now = ++active_;
         int seen = most_.load();
         while (now > seen && !most_.compare_exchange_weak(seen, now))
-        {
-        }
+        {}
     }
     void leave() { --active_; }
     int most() const { return most_.load(); }
@@ -139,8 +138,7 @@ public:
 
     explicit SliceNode(Node::BlockedRange range, std::size_t outputs = 0)
         : TestNode("Slices", 0, outputs), range_(range)
-    {
-    }
+    {}
 
     BlockedRange rangeToProcess() const override { return range_; }
 

@@ -13,8 +13,7 @@ using Oskan::CPURuntimeException;
 namespace {
 
 class ForeignExceptionTest : public LibraryTest
-{
-};
+{};
 
 const std::string kForeignText = CPURuntimeException(CPURuntimeException::eForeignException).what();
 

@@ -11,8 +11,7 @@ using Oskan::InternalException;
 namespace {
 
 class ProcessTest : public LibraryTest
-{
-};
+{};
 
 // Two branches into the sink E:  A -> B -> E.in0  and  C -> D -> E.in1.
 struct TwoBranches

@@ -14,8 +14,7 @@ namespace {
 using Walk = std::function<void(Controller&)>;
 
 class WarmWalkTest : public LibraryTest
-{
-};
+{};
 
 // Once a controller has walked its graph, later walks reuse what the first one allocated: the
 // live-block count read at every node in the middle of a walk stays what it was before the walk.

@@ -1,7 +1,7 @@
 #ifdef OSKAN_FAILURE_INJECTION
 
-#include <oskan/core/Core.h>
 #include <oskan/core/AllocationSite.h>
+#include <oskan/core/Core.h>
 #include <oskan/core/testing/FailureInjection.h>
 
 #include <gtest/gtest.h>
@@ -84,7 +84,8 @@ using Numbers = std::vector<int, Oskan::OskanAllocator<int>>;
 
 void growMarked(Numbers& numbers, int* line)
 {
-    *line = __LINE__; OSKAN_ALLOCATING(numbers.push_back(1));
+    *line = __LINE__;
+    OSKAN_ALLOCATING(numbers.push_back(1));
 }
 
 TEST_F(FailureInjectionTest, ContainerGrowthIsReportedAtTheMarkedCodeNotAtTheAllocator)

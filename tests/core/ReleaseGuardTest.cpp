@@ -72,8 +72,8 @@ TEST_F(ReleaseGuardDeathTest, APointerAfterAnUnmappedPageStillGetsTheMessage)
     EXPECT_DEATH(
         {
             const long page = sysconf(_SC_PAGESIZE);
-            char* pages = static_cast<char*>(
-                mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+            char* pages =
+                static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
             munmap(pages, page);
             releaseAt(pages + page, "paged.cpp", 9);
         },

@@ -56,13 +56,11 @@ std::vector<std::string> numbered(const char* prefix, std::size_t count)
 
 NodeSpec::NodeSpec(std::string name, std::size_t inputs, std::size_t outputs)
     : NodeSpec(std::move(name), numbered("in", inputs), numbered("out", outputs))
-{
-}
+{}
 
 NodeSpec::NodeSpec(std::string name, std::vector<std::string> inputs, std::vector<std::string> outputs)
     : name(std::move(name)), inputs(std::move(inputs)), outputs(std::move(outputs))
-{
-}
+{}
 
 TestGraph::TestGraph(const GraphSpec& shape)
 {

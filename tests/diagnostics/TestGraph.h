@@ -21,8 +21,7 @@ std::string writtenGraph(const Oskan::DataFlow::Node* start);
 class NamedNode : public Oskan::DataFlow::Node
 {
 public:
-    NamedNode(const std::string& name, const std::vector<std::string>& inputs,
-              const std::vector<std::string>& outputs);
+    NamedNode(const std::string& name, const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
 
     TestInput& in(std::size_t i) { return *inputs_.at(i); }
     TestOutput& out(std::size_t i) { return *outputs_.at(i); }

@@ -68,12 +68,17 @@ TEST_F(TextDumpTest, NodeDumpListsEveryConnectionFromProducerToConsumer)
          "Node Split [0]\n  0 inputs\n  2 outputs\n  Split [0] : x -> Sink [0] : q\n"
          "  Split [0] : y -> Sink [0] : p\n"},
         {"two nodes of one name, each with its own index",
-         {{{"Twin", {}, {"out"}}, {"Twin", {"in"}, {}}}, {{"Twin#0", 0, "Twin#1", 0}}}, "Twin#1",
+         {{{"Twin", {}, {"out"}}, {"Twin", {"in"}, {}}}, {{"Twin#0", 0, "Twin#1", 0}}},
+         "Twin#1",
          "Node Twin [1]\n  1 inputs\n  Twin [0] : out -> Twin [1] : in\n  0 outputs\n"},
-        {"connectors without a peer", {{{"Lone", {"in"}, {"out"}}}, {}}, "Lone",
+        {"connectors without a peer",
+         {{{"Lone", {"in"}, {"out"}}}, {}},
+         "Lone",
          "Node Lone [0]\n  1 inputs\n  <unconnected> : <unconnected> -> Lone [0] : in\n"
          "  1 outputs\n  Lone [0] : out -> <unconnected> : <unconnected>\n"},
-        {"empty names", {{{"", {}, {""}}, {"", {""}, {}}}, {{"#0", 0, "#1", 0}}}, "#0",
+        {"empty names",
+         {{{"", {}, {""}}, {"", {""}, {}}}, {{"#0", 0, "#1", 0}}},
+         "#0",
          "Node  [0]\n  0 inputs\n  1 outputs\n   [0] :  ->  [1] : \n"},
     };
     for (const NodeDumpCase& c : cases)
@@ -140,8 +145,8 @@ TEST_F(TextDumpTest, InsertionsChain)
 
     std::ostringstream text;
     text << node << '|' << *parameters.parameter(0) << '|' << parameters << '|' << record << '|';
-    EXPECT_EQ(text.str(), dump(node) + '|' + dump(*parameters.parameter(0)) + '|' + dump(parameters) + '|' +
-                              dump(record) + '|');
+    EXPECT_EQ(text.str(),
+              dump(node) + '|' + dump(*parameters.parameter(0)) + '|' + dump(parameters) + '|' + dump(record) + '|');
 }
 
 // A node class with a dump of its own.

@@ -32,10 +32,10 @@ std::string checkFailure(Run run)
 void runTheChecks(const int* pSink, const int* root, std::size_t i, const std::vector<int>& v, bool cond)
 {
     // [guide:check-macros]
-    OSKAN_CHECK(pSink);               // "pSink"
-    OSKAN_ENFORCE(root != NULL);      // "Enforce root != NULL"
-    OSKAN_RANGE_CHECK(i < v.size());  // "Range error: i < v.size()"
-    OSKAN_CHECK_TEXT(cond, "text");   // "text"
+    OSKAN_CHECK(pSink);              // "pSink"
+    OSKAN_ENFORCE(root != NULL);     // "Enforce root != NULL"
+    OSKAN_RANGE_CHECK(i < v.size()); // "Range error: i < v.size()"
+    OSKAN_CHECK_TEXT(cond, "text");  // "text"
     // [guide:end]
 }
 
@@ -101,7 +101,11 @@ TEST(HeaderExamples, AValueParameterSaysWhyItRefusedAText)
 TEST(HeaderExamples, AChoiceParameterNamesItsValue)
 {
     // [guide:choice-parameter]
-    enum class Mode { fast, exact };
+    enum class Mode
+    {
+        fast,
+        exact
+    };
     Kit::ChoiceParameter<Mode> mode("mode", "how to blur", Mode::fast, {{Mode::fast, "fast"}, {Mode::exact, "exact"}});
     // [guide:end]
     std::istringstream exact("exact");

@@ -79,11 +79,11 @@ std::vector<Snippet> markdownSnippets(const std::filesystem::path& document)
         if (lines[i] != "```cpp" && lines[i] != "```cmake")
         {
             const bool fence = lines[i].rfind("```", 0) == 0;
-            EXPECT_FALSE(fence && lines[i].size() == 3) << document << " line " << i + 1 << ": a code block without a language";
+            EXPECT_FALSE(fence && lines[i].size() == 3)
+                << document << " line " << i + 1 << ": a code block without a language";
             if (fence)
                 for (++i; i < lines.size() && lines[i] != "```"; ++i) // not compiled code: skipped whole
-                {
-                }
+                {}
             else if (!trimmed(lines[i]).empty())
                 previous = lines[i];
             continue;

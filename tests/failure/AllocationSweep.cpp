@@ -27,9 +27,7 @@ int failureCount()
 
 } // namespace
 
-Attempt::Attempt(std::size_t failingAllocation) : failingAllocation_(failingAllocation)
-{
-}
+Attempt::Attempt(std::size_t failingAllocation) : failingAllocation_(failingAllocation) {}
 
 Attempt::~Attempt()
 {

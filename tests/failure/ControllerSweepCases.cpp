@@ -257,7 +257,8 @@ void processAsynchronously(Attempt& attempt, bool withScheduler)
 }
 
 // A frame whose only node fails with `raise`; `copied` is what it stores when copying succeeds.
-void failFrame(Attempt& attempt, std::function<void()> raise, const std::function<bool(const Oskan::ExceptionBase*)>& copied)
+void failFrame(Attempt& attempt, std::function<void()> raise,
+               const std::function<bool(const Oskan::ExceptionBase*)>& copied)
 {
     TestNode node(longName("failing frame node"), 0, 0);
     node.work = [raise](TestNode&) { raise(); };

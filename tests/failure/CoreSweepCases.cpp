@@ -38,8 +38,9 @@ void constructWithDetail(Attempt& attempt)
 {
     const std::string detail = "a detail that needs room of its own";
     std::unique_ptr<CPURuntimeException> made;
-    const Outcome outcome = attempt.run(
-        [&] { made.reset(new CPURuntimeException(CPURuntimeException::eForeignException, "f.cpp", 3, detail.c_str())); });
+    const Outcome outcome = attempt.run([&] {
+        made.reset(new CPURuntimeException(CPURuntimeException::eForeignException, "f.cpp", 3, detail.c_str()));
+    });
     ASSERT_NE(made, nullptr) << "the text falls back instead of failing";
     EXPECT_NE(outcome, Outcome::Threw);
     const std::string expected = outcome == Outcome::Completed

@@ -39,8 +39,8 @@ struct DumpedGraph
     TestOutput middleOut{longName("middle output"), &middle};
     TestInput sinkIn{longName("sink input"), &sink};
     TestParameter parameter{longName("dumped parameter"), 5};
-    Oskan::DataFlow::NodeMetaData record{longName("dumped record"), longName("ns"), longName("vendor"), 4,
-                                         longName("description"), longName("client")};
+    Oskan::DataFlow::NodeMetaData record{longName("dumped record"), longName("ns"),    longName("vendor"), 4,
+                                         longName("description"),   longName("client")};
 };
 
 using Dump = std::function<void(std::ostream&, DumpedGraph&)>;
@@ -85,7 +85,8 @@ std::vector<SweepCase> diagnosticSweepCases()
         {"NodeDebugUtils::getReachableNodes", [](Attempt& a) { dump(a, writeReachable); }},
         {"NodeDebugUtils::writeGraph",
          [](Attempt& a) { dump(a, [](std::ostream& s, DumpedGraph& g) { NodeDebugUtils::writeGraph(s, &g.sink); }); }},
-        {"GraphWriter", [](Attempt& a) { dump(a, [](std::ostream& s, DumpedGraph& g) { s << GraphWriter(&g.sink); }); }},
+        {"GraphWriter",
+         [](Attempt& a) { dump(a, [](std::ostream& s, DumpedGraph& g) { s << GraphWriter(&g.sink); }); }},
         {"NodeDebugUtils::writeDot",
          [](Attempt& a) { dump(a, [](std::ostream& s, DumpedGraph& g) { NodeDebugUtils::writeDot(s, &g.sink); }); }},
         {"DotWriter", [](Attempt& a) { dump(a, [](std::ostream& s, DumpedGraph& g) { s << DotWriter(&g.sink); }); }},

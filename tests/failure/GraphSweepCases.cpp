@@ -164,11 +164,13 @@ std::vector<SweepCase> graphSweepCases()
         {"Node::debugId", identifyNode},
         {"Node::addInput",
          [](Attempt& a) {
-             addConnector<TestInput>(a, [](TestNode& n, TestInput* c) { n.addInput(c); }, &Node::numberOfInputs);
+             addConnector<TestInput>(
+                 a, [](TestNode& n, TestInput* c) { n.addInput(c); }, &Node::numberOfInputs);
          }},
         {"Node::addOutput",
          [](Attempt& a) {
-             addConnector<TestOutput>(a, [](TestNode& n, TestOutput* c) { n.addOutput(c); }, &Node::numberOfOutputs);
+             addConnector<TestOutput>(
+                 a, [](TestNode& n, TestOutput* c) { n.addOutput(c); }, &Node::numberOfOutputs);
          }},
         {"connector copy", copyConnector},
         {"Node::registerParameter", registerParameter},

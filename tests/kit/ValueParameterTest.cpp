@@ -100,13 +100,13 @@ TEST_F(ValueParameterTest, ReadRefusesATextThatIsNoValueAndQuotesIt)
         const char* text;
         bool (*read)(const std::string& text, std::string& refusal);
     };
-    for (const Case& c : {Case{"abc", refusedKeepingTheValue<int>}, Case{"12abc", refusedKeepingTheValue<int>},
-                          Case{"", refusedKeepingTheValue<int>}, Case{"1 2", refusedKeepingTheValue<int>},
-                          Case{"99999999999", refusedKeepingTheValue<int>},
-                          Case{"-1", refusedKeepingTheValue<unsigned>}, Case{"1.5x", refusedKeepingTheValue<double>},
-                          Case{"1e999", refusedKeepingTheValue<double>}, Case{"yes", refusedKeepingTheValue<bool>},
-                          Case{"1", refusedKeepingTheValue<bool>}, Case{"-1", refusedKeepingTheValue<Level>},
-                          Case{"high", refusedKeepingTheValue<Level>}})
+    for (const Case& c :
+         {Case{"abc", refusedKeepingTheValue<int>}, Case{"12abc", refusedKeepingTheValue<int>},
+          Case{"", refusedKeepingTheValue<int>}, Case{"1 2", refusedKeepingTheValue<int>},
+          Case{"99999999999", refusedKeepingTheValue<int>}, Case{"-1", refusedKeepingTheValue<unsigned>},
+          Case{"1.5x", refusedKeepingTheValue<double>}, Case{"1e999", refusedKeepingTheValue<double>},
+          Case{"yes", refusedKeepingTheValue<bool>}, Case{"1", refusedKeepingTheValue<bool>},
+          Case{"-1", refusedKeepingTheValue<Level>}, Case{"high", refusedKeepingTheValue<Level>}})
     {
         std::string refusal;
         EXPECT_TRUE(c.read(c.text, refusal)) << "'" << c.text << "' was accepted or changed the value";

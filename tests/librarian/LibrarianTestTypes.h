@@ -56,13 +56,11 @@ public:
     // Without a version: description and client identifier stay empty.
     CountingMetaData(const String& name, DestructionCounts& counts)
         : NodeMetaData(name, "filters", "oskan"), counts_(counts)
-    {
-    }
+    {}
     CountingMetaData(const String& name, unsigned int version, const String& clientID, DestructionCounts& counts,
                      const String& description = String())
         : NodeMetaData(name, "filters", "oskan", version, description, clientID), counts_(counts)
-    {
-    }
+    {}
     ~CountingMetaData() override { ++counts_.records; }
 
 private:

@@ -188,7 +188,13 @@ TEST_F(NodeLibrarianTest, NullArgumentsAreRefusedAndNothingIsDeleted)
 // and every block of those is released: the live count drops by exactly their blocks.
 TEST_F(NodeLibrarianTest, ADuplicateNeverDeletesWhatIsRegistered)
 {
-    enum Second { eNewFactorySameRecord, eSameFactorySameRecord, eSameFactoryEquivalentRecord, eFunctionSameRecord };
+    enum Second
+    {
+        eNewFactorySameRecord,
+        eSameFactorySameRecord,
+        eSameFactoryEquivalentRecord,
+        eFunctionSameRecord
+    };
     const struct
     {
         const char* what;
@@ -278,9 +284,7 @@ TEST_F(NodeLibrarianTest, ClientIDLookupWalksTheRecordsInRegistrationOrder)
     } lookups[] = {
         {"shared", "Sharpen v1"}, // the first registered of two records with this identifier
         {"", "Blur v5"},          // the record without a version yields its newest version
-        {"blur5", "Blur v5"},
-        {"Shared", "null"},
-        {"shared ", "null"},
+        {"blur5", "Blur v5"},     {"Shared", "null"}, {"shared ", "null"},
     };
     for (const auto& l : lookups)
     {

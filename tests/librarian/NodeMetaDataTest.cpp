@@ -55,8 +55,8 @@ TEST(NodeMetaData, ConstructorsCopyAndAssignmentKeepEveryFieldAndTheVersionFlag)
         expectFields(record, id);
         const NodeMetaData copy(record);
         expectFields(copy, id);
-        NodeMetaData assigned = makeRecord(id.version ? Identity{"x", "y", "z", std::nullopt}
-                                                      : Identity{"x", "y", "z", 3u, "d", "c"});
+        NodeMetaData assigned =
+            makeRecord(id.version ? Identity{"x", "y", "z", std::nullopt} : Identity{"x", "y", "z", 3u, "d", "c"});
         assigned = record;
         expectFields(assigned, id);
     }
@@ -93,7 +93,9 @@ TEST(NodeMetaDataSorter, OrdersByVendorNamespaceNameThenEffectiveVersionInBothFo
         {"versions compare unsigned", {"v", "n", "Blur", 4294967295u}, {"v", "n", "Blur", 1u}, Order::After},
         {"no version counts as 0", {"v", "n", "Blur", std::nullopt}, {"v", "n", "Blur", 0u}, Order::Equivalent},
         {"no version before 1", {"v", "n", "Blur", std::nullopt}, {"v", "n", "Blur", 1u}, Order::Before},
-        {"description and client id ignored", {"v", "n", "Blur", 2u, "one", "a"}, {"v", "n", "Blur", 2u, "two", "b"},
+        {"description and client id ignored",
+         {"v", "n", "Blur", 2u, "one", "a"},
+         {"v", "n", "Blur", 2u, "two", "b"},
          Order::Equivalent},
         {"prefix first", {"v", "n", "Blurry", 0u}, {"v", "n", "Blur", 0u}, Order::After},
         {"upper case before lower case", {"v", "n", "Zoom", 0u}, {"v", "n", "apple", 0u}, Order::Before},
@@ -124,7 +126,8 @@ TEST(NodeMetaData, WritesOneLineWithTheVersionOnlyWhenGiven)
         {{"example", "filters", "Blur", 2u, "blurs an image", "blur"},
          "name(Blur) namespace(filters) vendor(example) version(2) description(blurs an image) clientID(blur)"},
         {{"", "", "", 0u}, "name() namespace() vendor() version(0) description() clientID()"},
-        {{"v", "n", "x", 4294967295u, "d", "c"}, "name(x) namespace(n) vendor(v) version(4294967295) description(d) clientID(c)"},
+        {{"v", "n", "x", 4294967295u, "d", "c"},
+         "name(x) namespace(n) vendor(v) version(4294967295) description(d) clientID(c)"},
     };
     for (const auto& c : cases)
     {

@@ -22,9 +22,9 @@ using NodeProtocol = OskanTest::LibraryTest;
 class StepLoggingNode : public TestNode
 {
 public:
-    StepLoggingNode(std::size_t inputs, std::size_t outputs, CallLog& log) : TestNode("N", inputs, outputs, &log), log_(log)
-    {
-    }
+    StepLoggingNode(std::size_t inputs, std::size_t outputs, CallLog& log)
+        : TestNode("N", inputs, outputs, &log), log_(log)
+    {}
 
     void flushInputs() override
     {
@@ -105,8 +105,7 @@ void PrintTo(const ReadinessCase& c, std::ostream* stream)
 }
 
 class Readiness : public OskanTest::LibraryTest, public ::testing::WithParamInterface<ReadinessCase>
-{
-};
+{};
 
 TEST_P(Readiness, FollowsOutputsThenInputs)
 {
@@ -168,8 +167,8 @@ TEST_F(NodeProtocol, ProcessRunsTheInputHooksAroundTheWork)
     CallLog log;
     TestNode node("N", 2, 1, &log);
     node.process();
-    EXPECT_EQ(log.entries(), (Entries{"in0.preProcess", "in1.preProcess", "N.process", "in0.postProcess",
-                                      "in1.postProcess"}));
+    EXPECT_EQ(log.entries(),
+              (Entries{"in0.preProcess", "in1.preProcess", "N.process", "in0.postProcess", "in1.postProcess"}));
 
     log.clear();
     TestNode bare("Bare", 0, 0, &log);
@@ -184,9 +183,8 @@ TEST_F(NodeProtocol, OverriddenStepsRunInsideProcessAndFlush)
     node.process();
     node.setProcessing(true);
     node.flush();
-    EXPECT_EQ(log.entries(), (Entries{"N.preProcess", "in0.preProcess", "N.process", "N.postProcess",
-                                      "in0.postProcess", "N.flushInputs", "in0.flush", "N.flushOutputs",
-                                      "out0.flush"}));
+    EXPECT_EQ(log.entries(), (Entries{"N.preProcess", "in0.preProcess", "N.process", "N.postProcess", "in0.postProcess",
+                                      "N.flushInputs", "in0.flush", "N.flushOutputs", "out0.flush"}));
     EXPECT_FALSE(node.isProcessing());
 }
 

@@ -9,8 +9,8 @@
 namespace {
 
 using namespace Oskan::DataFlow;
-using OskanTest::TestInput;
 using OskanTest::internalErrorText;
+using OskanTest::TestInput;
 using OskanTest::TestNode;
 using OskanTest::TestOutput;
 

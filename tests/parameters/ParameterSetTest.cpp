@@ -258,8 +258,7 @@ void PrintTo(const FailureCase& c, std::ostream* stream)
 }
 
 class ParameterSetFailure : public ParameterSetTest, public ::testing::WithParamInterface<FailureCase>
-{
-};
+{};
 
 TEST_P(ParameterSetFailure, AThrowingDuplicateLeavesTheDocumentedState)
 {
@@ -283,12 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParameterSetFailure,
     ::testing::Values(
         FailureCase{"Assignment", 3, [](ParameterSet& t, const ParameterSet& s) { t = s; }, {"gamma"}, 2},
-        FailureCase{"CopyConstruction", 2, [](ParameterSet&, const ParameterSet& s) { ParameterSet copy(s); },
-                    {"gamma"}, 1},
-        FailureCase{"Combine", 5, [](ParameterSet& t, const ParameterSet& s) { combine(s, s).swap(t); },
-                    {"gamma"}, 4},
-        FailureCase{"RangeInsert", 3, [](ParameterSet& t, const ParameterSet& s) { t.insert(s.begin(), s.end()); },
-                    {"gamma", "gain", "bias"}, 0}),
+        FailureCase{
+            "CopyConstruction", 2, [](ParameterSet&, const ParameterSet& s) { ParameterSet copy(s); }, {"gamma"}, 1},
+        FailureCase{"Combine", 5, [](ParameterSet& t, const ParameterSet& s) { combine(s, s).swap(t); }, {"gamma"}, 4},
+        FailureCase{"RangeInsert",
+                    3,
+                    [](ParameterSet& t, const ParameterSet& s) { t.insert(s.begin(), s.end()); },
+                    {"gamma", "gain", "bias"},
+                    0}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // ---- Text dump --------------------------------------------------------------------------------

@@ -12,8 +12,7 @@ using Range = Node::BlockedRange;
 namespace {
 
 class DeadlockTest : public ThreadCountTest
-{
-};
+{};
 
 // A sliced node N in two controllers. While the host's synchronous run of A holds N's lock and
 // works on N's slices, two frames of B wait for that lock: one on a scheduler thread, one on a

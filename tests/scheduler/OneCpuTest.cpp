@@ -22,8 +22,7 @@ int allowedCpus()
 }
 
 class OneCpuTest : public LibraryTest
-{
-};
+{};
 
 // On one CPU the scheduler still has a thread of its own for frames: a frame that can only go on
 // once its host has polled (slept) ends while the host polls, on another thread.

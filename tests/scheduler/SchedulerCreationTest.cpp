@@ -43,8 +43,7 @@ TEST_F(SchedulerCreationTest, ControllersConstructedAtOnceCreateOneScheduler)
             threads.emplace_back([&, t] {
                 ++ready;
                 while (ready.load() < kThreads)
-                {
-                }
+                {}
                 controllers[t] = std::make_unique<Controller>();
             });
         for (std::thread& thread : threads)

@@ -73,8 +73,7 @@ bool processThrows(Controller& controller)
 }
 
 class ConcurrentWalkTest : public LibraryTest
-{
-};
+{};
 
 // A frame finds the node ready, then the host's walk processes it before the frame takes the
 // node's lock: the frame must see that the node was dealt with (its output now holds data, or

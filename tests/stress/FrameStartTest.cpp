@@ -10,8 +10,7 @@ namespace {
 using Oskan::DataFlow::Controller;
 
 class FrameStartTest : public LibraryTest
-{
-};
+{};
 
 // Frames started one after another, each waited for at once: the scheduler's worker must pick
 // up every frame by itself, since wait only polls while the run is marked. A frame left in the

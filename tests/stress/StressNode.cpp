@@ -24,8 +24,7 @@ std::string fromString(const String& text)
 
 StressNode::StressNode(const std::string& name, int index, RunRecord& record)
     : Node(toString(name)), index_(index), record_(record)
-{
-}
+{}
 
 TestInput& StressNode::addLinkedInput(TestOutput& producerOutput)
 {

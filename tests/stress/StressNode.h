@@ -18,21 +18,21 @@ namespace OskanTest {
 enum class Failure
 {
     eNone,
-    eProcess,          // internalProcess throws a ParameterException
-    eProcessForeign,   // internalProcess throws a std::runtime_error
-    eSlice,            // the slice holding failingIndex throws a ParameterException
-    eSliceForeign      // the slice holding failingIndex throws a std::runtime_error
+    eProcess,        // internalProcess throws a ParameterException
+    eProcessForeign, // internalProcess throws a std::runtime_error
+    eSlice,          // the slice holding failingIndex throws a ParameterException
+    eSliceForeign    // the slice holding failingIndex throws a std::runtime_error
 };
 
 // What a stress node does when it is processed. Changed only while no walk runs.
 struct Behaviour
 {
-    bool sliced = false;           // internalProcess calls processSlices
+    bool sliced = false; // internalProcess calls processSlices
     std::uint64_t unitsPerIndex = 1;
     std::uint64_t indexCount = 0;
     Failure failure = Failure::eNone;
     std::uint64_t failingIndex = 0;
-    bool vetoed = false;           // the veto callback refuses this node
+    bool vetoed = false; // the veto callback refuses this node
 };
 
 // A node of a random graph. It owns its connectors, one output per consumer (links are one to

@@ -70,8 +70,7 @@ StressRound::Side::Side(std::mt19937_64& random, const std::string& prefix)
     graph.addTo(*controller);
 }
 
-StressRound::StressRound(std::uint64_t seed, StepWatchdog& watchdog)
-    : seed_(seed), random_(seed), watchdog_(watchdog)
+StressRound::StressRound(std::uint64_t seed, StepWatchdog& watchdog) : seed_(seed), random_(seed), watchdog_(watchdog)
 {
     // Process-wide settings start the same in every round, so that a seed replays its round.
     Controller::setMinimumGrainSize(1);
@@ -109,8 +108,8 @@ void StressRound::step(std::size_t index)
         choice -= kOperations[chosen++].weight;
     Side& side = *sides_[pick(random_, sides_.size())];
 
-    const std::string description =
-        "seed " + std::to_string(seed_) + " step " + std::to_string(index) + ": " + kOperations[chosen].name + " on " + side.name;
+    const std::string description = "seed " + std::to_string(seed_) + " step " + std::to_string(index) + ": " +
+                                    kOperations[chosen].name + " on " + side.name;
     watchdog_.beginStep(description);
     trail_.push_back(description);
     if (trail_.size() > kTrailLength)

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "stress/RunRecord.h"
-#include "support/StepWatchdog.h"
 #include "stress/StressController.h"
 #include "stress/StressGraph.h"
 #include "stress/WalkModel.h"
+#include "support/StepWatchdog.h"
 
 #include <array>
-#include <deque>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>

@@ -1,6 +1,6 @@
-#include "support/StepWatchdog.h"
 #include "stress/StressRound.h"
 #include "support/LibraryTest.h"
+#include "support/StepWatchdog.h"
 
 #include <chrono>
 #include <cstdint>
@@ -70,9 +70,9 @@ TEST_F(StressTest, RandomGraphsAndInterleavingsKeepEveryInvariant)
         elapsed = std::chrono::steady_clock::now() - start;
     } while (!HasFailure() && elapsed.count() < seconds);
 
-    std::cout << "[ stress   ] " << rounds << " rounds, " << figures.operations << " operations, "
-              << figures.framesRun << " frames, " << figures.modelledRuns << " modelled runs in " << elapsed.count()
-              << " s; seeds " << seed << " to " << seed + rounds - 1 << "\n";
+    std::cout << "[ stress   ] " << rounds << " rounds, " << figures.operations << " operations, " << figures.framesRun
+              << " frames, " << figures.modelledRuns << " modelled runs in " << elapsed.count() << " s; seeds " << seed
+              << " to " << seed + rounds - 1 << "\n";
 }
 
 } // namespace

@@ -42,8 +42,7 @@ WalkModel::Outcome WalkModel::run()
         visit(static_cast<int>(graph_.size()) - 1);
     }
     catch (const Escape&)
-    {
-    }
+    {}
     running_ = false;
     return outcome_;
 }

@@ -44,8 +44,7 @@ public:
 
 private:
     struct Escape
-    {
-    };
+    {};
 
     bool ready(int node) const;
     void visit(int node);

@@ -7,8 +7,7 @@ namespace OskanTest {
 
 StepWatchdog::StepWatchdog(std::chrono::seconds limit)
     : limit_(limit), stepStart_(std::chrono::steady_clock::now()), thread_(&StepWatchdog::watch, this)
-{
-}
+{}
 
 StepWatchdog::~StepWatchdog()
 {

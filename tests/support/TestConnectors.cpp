@@ -48,8 +48,7 @@ String numbered(const char* prefix, std::size_t i)
 
 } // namespace
 
-TestNode::TestNode(const String& name, std::size_t inputs, std::size_t outputs, CallLog* log)
-    : Node(name), log_(log)
+TestNode::TestNode(const String& name, std::size_t inputs, std::size_t outputs, CallLog* log) : Node(name), log_(log)
 {
     for (std::size_t i = 0; i < inputs; ++i)
     {

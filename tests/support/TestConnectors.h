@@ -85,8 +85,7 @@ class BasicTestInput : public ProbedConnector<Oskan::DataFlow::InputConnector, T
 public:
     BasicTestInput(const String& name, Oskan::DataFlow::Node* node, CallLog* log = nullptr)
         : ProbedConnector<Oskan::DataFlow::InputConnector, T>(name, node, log)
-    {
-    }
+    {}
 
     void preProcess() override { this->probe.hook(this->name(), "preProcess"); }
     void postProcess() override { this->probe.hook(this->name(), "postProcess"); }
@@ -101,8 +100,7 @@ class BasicTestOutput : public ProbedConnector<Oskan::DataFlow::OutputConnector,
 public:
     BasicTestOutput(const String& name, Oskan::DataFlow::Node* node, CallLog* log = nullptr)
         : ProbedConnector<Oskan::DataFlow::OutputConnector, T>(name, node, log)
-    {
-    }
+    {}
 
     void flush() override
     {

@@ -14,8 +14,7 @@ namespace OskanTest {
 
 TestParameter::TestParameter(const String& name, int value, ParameterProbe* probe, const String& description)
     : ParameterBase(name, description), value_(value), probe_(probe)
-{
-}
+{}
 
 TestParameter::~TestParameter()
 {
@@ -29,7 +28,8 @@ boost::shared_ptr<Oskan::DataFlow::ParameterBase> TestParameter::duplicate() con
         throw ParameterFailure("duplicate");
     using Pointer = boost::shared_ptr<ParameterBase>;
     TestParameter* copy = OSKAN_NEW TestParameter(*this);
-    return OSKAN_ALLOCATING(Pointer(copy, Oskan::OskanDeleter<ParameterBase>(), Oskan::OskanAllocator<ParameterBase>()));
+    return OSKAN_ALLOCATING(
+        Pointer(copy, Oskan::OskanDeleter<ParameterBase>(), Oskan::OskanAllocator<ParameterBase>()));
 }
 
 bool TestParameter::assign(const ParameterBase& source)

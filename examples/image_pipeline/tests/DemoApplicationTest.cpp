@@ -35,7 +35,7 @@ struct Outcome
 Outcome runProgram(const TemporaryFolder& folder, std::vector<std::string> arguments)
 {
     const std::vector<std::string> common = {"--output-dir", folder.file("out"), "--set", "source.width=64",
-                                             "--set", "source.height=48"};
+                                             "--set",        "source.height=48"};
     arguments.insert(arguments.begin(), common.begin(), common.end());
     std::ostringstream out;
     std::ostringstream err;
@@ -156,10 +156,10 @@ TEST(DemoApplication, ListsEveryNodeTypeWithItsParametersAndShowsHelp)
     TemporaryFolder folder;
     const Outcome list = runProgram(folder, {"--list"});
     EXPECT_EQ(list.status, DemoApplication::kSuccess);
-    for (const char* text : {"clientID(image.source)", "clientID(image.blur)", "version(3)", "clientID(image.edges)",
-                             "clientID(image.threshold)", "clientID(image.blend)", "clientID(image.sink)",
-                             "blur.sigma = 2", "threshold.level = 64", "blend.weight = 0.5", "sink.path = result.png",
-                             "source.pixelLimit = 268435456"})
+    for (const char* text :
+         {"clientID(image.source)", "clientID(image.blur)", "version(3)", "clientID(image.edges)",
+          "clientID(image.threshold)", "clientID(image.blend)", "clientID(image.sink)", "blur.sigma = 2",
+          "threshold.level = 64", "blend.weight = 0.5", "sink.path = result.png", "source.pixelLimit = 268435456"})
         EXPECT_NE(list.out.find(text), std::string::npos) << text;
     EXPECT_TRUE(folder.entries().empty());
 

@@ -63,8 +63,8 @@ struct FormatCase
 TEST(ImageFile, WritesAndReadsBackEveryFormatInTheLayoutsItHolds)
 {
     const FormatCase formats[] = {
-        {"png", 1, 3, true, true},  {"tif", 1, 3, true, true},  {"bmp", 1, 3, false, true},
-        {"pgm", 1, 1, false, true}, {"ppm", 3, 3, false, true}, {"jpg", 1, 3, false, false},
+        {"png", 1, 3, true, true},   {"tif", 1, 3, true, true},  {"bmp", 1, 3, false, true},
+        {"pgm", 1, 1, false, true},  {"ppm", 3, 3, false, true}, {"jpg", 1, 3, false, false},
         {"webp", 3, 3, true, false},
     };
     const cv::Mat alpha = TestImages::noise(61, 47, CV_8UC1, 7);
@@ -144,8 +144,8 @@ TEST(ImageFile, KeepsTheGreyOfAGreyPngWithAlpha)
 // EXIF data in the TIFF layout with one entry, the orientation.
 Bytes exifWithOrientation(int orientation)
 {
-    return {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, std::uint8_t(orientation), 0, 0,
-            0, 0, 0, 0};
+    return {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, std::uint8_t(orientation),
+            0,   0,   0, 0,  0, 0};
 }
 
 void appendBigEndian(Bytes& bytes, std::uint32_t value)
@@ -212,7 +212,8 @@ TEST(ImageFile, TurnsPhotosUprightByTheirExifOrientation)
     for (const auto& [orientation, expected] : cases)
     {
         SCOPED_TRACE(orientation);
-        TestImages::writeBytes(folder.file("turned.png"), pngWithExif(TestImages::encoded(".png", stored), orientation));
+        TestImages::writeBytes(folder.file("turned.png"),
+                               pngWithExif(TestImages::encoded(".png", stored), orientation));
         EXPECT_TRUE(TestImages::identical(ImageFile::read(folder.file("turned.png")).pixels, expected));
     }
     const cv::Mat photo = TestImages::picture(40, 30, 3);
@@ -246,8 +247,8 @@ Bytes pngHeaderDeclaring(std::uint32_t width, std::uint32_t height, std::uint8_t
     appendBigEndian(header, width);
     appendBigEndian(header, height);
     header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});
-    for (const Bytes& chunk : {pngChunk("IHDR", header), pngChunk("IDAT", {0x78, 0x9c, 0x03, 0, 0, 0, 0, 1}),
-                               pngChunk("IEND", {})})
+    for (const Bytes& chunk :
+         {pngChunk("IHDR", header), pngChunk("IDAT", {0x78, 0x9c, 0x03, 0, 0, 0, 0, 1}), pngChunk("IEND", {})})
         png.insert(png.end(), chunk.begin(), chunk.end());
     return png;
 }

@@ -69,7 +69,10 @@ protected:
         LibraryTest::TearDown();
     }
 
-    std::string outputPath(const char* extension = "png") const { return folder_.file("result." + std::string(extension)); }
+    std::string outputPath(const char* extension = "png") const
+    {
+        return folder_.file("result." + std::string(extension));
+    }
 
     // blend(blur(image), threshold(edges(image))), each the whole-image call.
     cv::Mat expectedResult(const cv::Mat& image)
@@ -265,7 +268,8 @@ TEST_F(PipelineSettings, AreReadThroughTheParametersAndBadOnesNamed)
         {"edges.level=1", "node 'edges' has no parameter 'level' (parameters: none)"},
         {"blur.sigma=abc", "bad value for blur.sigma: sigma cannot be read from \"abc\" (now 3.25)"},
         {"blur.sigma=51", "bad value for blur.sigma: sigma must be between 0 and 50 (now 3.25)"},
-        {"source.pixelLimit=0", "bad value for source.pixelLimit: pixelLimit must be between 1 and 1073741824 (now 1000)"},
+        {"source.pixelLimit=0",
+         "bad value for source.pixelLimit: pixelLimit must be between 1 and 1073741824 (now 1000)"},
         {"threshold.level=2.5", "bad value for threshold.level: level cannot be read from \"2.5\" (now 7)"},
         {"blur.sigma", "malformed setting 'blur.sigma' (expected node.parameter=value)"},
         {"sigma=2", "malformed setting 'sigma=2' (expected node.parameter=value)"},

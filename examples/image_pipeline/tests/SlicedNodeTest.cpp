@@ -66,20 +66,30 @@ cv::Mat edgeMagnitude(const cv::Mat& image)
 }
 
 const NodeCase kNodes[] = {
-    {"blur, sigma 0.8", [] { return makeNode<GaussianBlurNode>([](auto& n) { n.sigma().set(0.8); }); }, {"source"},
+    {"blur, sigma 0.8",
+     [] { return makeNode<GaussianBlurNode>([](auto& n) { n.sigma().set(0.8); }); },
+     {"source"},
      [](const Images& in) { return blurred(in[0], 7, 0.8); }},
-    {"blur, sigma 2.5", [] { return makeNode<GaussianBlurNode>([](auto& n) { n.sigma().set(2.5); }); }, {"source"},
+    {"blur, sigma 2.5",
+     [] { return makeNode<GaussianBlurNode>([](auto& n) { n.sigma().set(2.5); }); },
+     {"source"},
      [](const Images& in) { return blurred(in[0], 17, 2.5); }},
-    {"blur, sigma 0", [] { return makeNode<GaussianBlurNode>([](auto& n) { n.sigma().set(0.0); }); }, {"source"},
+    {"blur, sigma 0",
+     [] { return makeNode<GaussianBlurNode>([](auto& n) { n.sigma().set(0.0); }); },
+     {"source"},
      [](const Images& in) { return in[0].clone(); }},
     {"edges", [] { return makeNode<EdgeNode>(); }, {"source"}, [](const Images& in) { return edgeMagnitude(in[0]); }},
-    {"threshold", [] { return makeNode<ThresholdNode>([](auto& n) { n.level().set(70); }); }, {"source"},
+    {"threshold",
+     [] { return makeNode<ThresholdNode>([](auto& n) { n.level().set(70); }); },
+     {"source"},
      [](const Images& in) {
          cv::Mat result;
          cv::threshold(in[0], result, 70, 255, cv::THRESH_BINARY);
          return result;
      }},
-    {"blend", [] { return makeNode<BlendNode>([](auto& n) { n.weight().set(0.3); }); }, {"base", "overlay"},
+    {"blend",
+     [] { return makeNode<BlendNode>([](auto& n) { n.weight().set(0.3); }); },
+     {"base", "overlay"},
      [](const Images& in) {
          cv::Mat result;
          cv::addWeighted(in[0], 0.7, in[1], 0.3, 0.0, result);
@@ -96,8 +106,9 @@ enum class RunMode
 
 const char* nameOf(RunMode mode)
 {
-    return mode == RunMode::kSynchronous ? "synchronous" : mode == RunMode::kAsynchronous ? "asynchronous"
-                                                                                            : "single-thread mode";
+    return mode == RunMode::kSynchronous    ? "synchronous"
+           : mode == RunMode::kAsynchronous ? "asynchronous"
+                                            : "single-thread mode";
 }
 
 // One node under test whose inputs read images bound to free-standing outputs, with the node as

@@ -30,13 +30,13 @@ cv::Mat TestImages::picture(int cols, int rows, int channels)
 ::testing::AssertionResult TestImages::identical(const cv::Mat& actual, const cv::Mat& expected)
 {
     if (actual.size() != expected.size() || actual.type() != expected.type())
-        return ::testing::AssertionFailure() << "shape " << actual.cols << "x" << actual.rows << " type "
-                                             << actual.type() << ", expected " << expected.cols << "x"
-                                             << expected.rows << " type " << expected.type();
+        return ::testing::AssertionFailure()
+               << "shape " << actual.cols << "x" << actual.rows << " type " << actual.type() << ", expected "
+               << expected.cols << "x" << expected.rows << " type " << expected.type();
     const int differing = cv::countNonZero(cv::Mat(actual != expected).reshape(1));
     if (differing != 0)
-        return ::testing::AssertionFailure() << differing << " of " << actual.total() * actual.channels()
-                                             << " samples differ";
+        return ::testing::AssertionFailure()
+               << differing << " of " << actual.total() * actual.channels() << " samples differ";
     return ::testing::AssertionSuccess();
 }
 

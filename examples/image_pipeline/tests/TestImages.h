@@ -22,7 +22,7 @@ struct TestImages
     static ::testing::AssertionResult identical(const cv::Mat& actual, const cv::Mat& expected);
     // The image encoded by OpenCV as the extension says (".png", ".tif", ...).
     static ImagePipeline::BinaryFile::Bytes encoded(const std::string& extension, const cv::Mat& image,
-                                                   const std::vector<int>& parameters = {});
+                                                    const std::vector<int>& parameters = {});
     static void writeBytes(const std::string& path, const ImagePipeline::BinaryFile::Bytes& bytes);
 };
 

@@ -59,14 +59,11 @@ std::runtime_error messageOf(CPURuntimeException::ExceptionCondition condition, 
 
 CPURuntimeException::CPURuntimeException(ExceptionCondition condition, const char* file, int line)
     : CPURuntimeException(condition, file, line, nullptr)
-{
-}
+{}
 
-CPURuntimeException::CPURuntimeException(ExceptionCondition condition, const char* file, int line,
-                                         const char* detail)
+CPURuntimeException::CPURuntimeException(ExceptionCondition condition, const char* file, int line, const char* detail)
     : ExceptionBase(messageOf(condition, detail).what()), condition_(condition), location_(file, line)
-{
-}
+{}
 
 CPURuntimeException::~CPURuntimeException() = default;
 

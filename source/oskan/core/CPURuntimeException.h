@@ -16,13 +16,13 @@ public:
     /// What kind of failure happened.
     enum ExceptionCondition : int
     {
-        eUnknown = 0,          ///< No condition given.
-        eOutOfMemory = 1,      ///< Memory ran out.
-        eInvalidArgument = 2,  ///< An argument was refused.
-        eInputOutput = 3,      ///< Reading or writing failed.
-        eTimeout = 4,          ///< Time ran out.
-        eCancelled = 5,        ///< The work was cancelled.
-        eForeignException = 6  ///< Processing failed with an exception that is not an ExceptionBase.
+        eUnknown = 0,         ///< No condition given.
+        eOutOfMemory = 1,     ///< Memory ran out.
+        eInvalidArgument = 2, ///< An argument was refused.
+        eInputOutput = 3,     ///< Reading or writing failed.
+        eTimeout = 4,         ///< Time ran out.
+        eCancelled = 5,       ///< The work was cancelled.
+        eForeignException = 6 ///< Processing failed with an exception that is not an ExceptionBase.
     };
 
     /// An exception of `condition`, raised at `file` and `line` (line 0: at no known place); what()

@@ -13,11 +13,11 @@
 #include <oskan/core/InternalException.h>
 
 /// Throws an InternalException with `text` when `condition` is false.
-#define OSKAN_CHECK_TEXT(condition, text)                                                                    \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!(condition))                                                                                    \
-            throw ::Oskan::InternalException(__FILE__, __LINE__, text);                                      \
+#define OSKAN_CHECK_TEXT(condition, text)                                                                              \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(condition))                                                                                              \
+            throw ::Oskan::InternalException(__FILE__, __LINE__, text);                                                \
     } while (false)
 
 /// Throws an InternalException whose text is the condition as written, when it is false.

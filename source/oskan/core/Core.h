@@ -23,6 +23,5 @@
 /// The Oskan libraries: the core layer's classes stand here, the framework's in Oskan::DataFlow.
 namespace Oskan {
 /// The core layer's process-wide services.
-namespace Core {
-} // namespace Core
+namespace Core {} // namespace Core
 } // namespace Oskan

@@ -6,13 +6,9 @@
 
 namespace Oskan {
 
-ExceptionBase::ExceptionBase() : message_("Oskan exception")
-{
-}
+ExceptionBase::ExceptionBase() : message_("Oskan exception") {}
 
-ExceptionBase::ExceptionBase(const char* message) : message_(message != nullptr ? message : "")
-{
-}
+ExceptionBase::ExceptionBase(const char* message) : message_(message != nullptr ? message : "") {}
 
 ExceptionBase::~ExceptionBase() = default;
 

@@ -6,8 +6,7 @@ namespace Oskan {
 
 InternalException::InternalException(const char* file, int line, const char* condition)
     : LocatedException("InternalException", file, line, condition)
-{
-}
+{}
 
 InternalException::~InternalException() = default;
 

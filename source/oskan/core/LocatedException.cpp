@@ -6,8 +6,7 @@ namespace Oskan {
 
 LocatedException::LocatedException(const char* kind, const char* file, int line, const char* text)
     : LogicalException(text), kind_(kind), location_(file, line)
-{
-}
+{}
 
 LocatedException::~LocatedException() = default;
 

@@ -4,13 +4,9 @@
 
 namespace Oskan {
 
-LogicalException::LogicalException() : ExceptionBase("Oskan logical exception")
-{
-}
+LogicalException::LogicalException() : ExceptionBase("Oskan logical exception") {}
 
-LogicalException::LogicalException(const char* message) : ExceptionBase(message)
-{
-}
+LogicalException::LogicalException(const char* message) : ExceptionBase(message) {}
 
 LogicalException::~LogicalException() = default;
 

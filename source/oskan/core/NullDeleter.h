@@ -9,8 +9,7 @@ struct NullDeleter
     /// Does nothing with the pointer.
     template <class T>
     void operator()(T*) const noexcept
-    {
-    }
+    {}
 };
 
 } // namespace Oskan

@@ -24,8 +24,7 @@ public:
     /// A copy of an allocator of another element type.
     template <class U>
     OskanAllocator(const OskanAllocator<U>&) noexcept
-    {
-    }
+    {}
 
     /// Room for `count` objects, uninitialised.
     /// @throws std::bad_array_new_length when the size overflows, std::bad_alloc when memory runs out.
@@ -38,10 +37,7 @@ public:
     }
 
     /// Releases room obtained from allocate().
-    void deallocate(T* block, std::size_t) noexcept
-    {
-        ::operator delete(block, eGeneralMemory, __FILE__, __LINE__);
-    }
+    void deallocate(T* block, std::size_t) noexcept { ::operator delete(block, eGeneralMemory, __FILE__, __LINE__); }
 
     /// The allocator of another element type.
     template <class U>

@@ -11,10 +11,7 @@ template <class T>
 struct OskanDeleter
 {
     /// Destroys `object` and releases its block; a null pointer is ignored.
-    void operator()(T* object) const noexcept
-    {
-        Core::destroyObject(object, __FILE__, __LINE__);
-    }
+    void operator()(T* object) const noexcept { Core::destroyObject(object, __FILE__, __LINE__); }
 };
 
 } // namespace Oskan

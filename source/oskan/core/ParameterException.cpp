@@ -6,8 +6,7 @@ namespace Oskan {
 
 ParameterException::ParameterException(const char* file, int line, const char* message)
     : LocatedException("ParameterException", file, line, message)
-{
-}
+{}
 
 ParameterException::~ParameterException() = default;
 

@@ -4,9 +4,7 @@
 
 namespace Oskan {
 
-SourceLocation::SourceLocation(const char* file, int line) : file_(file != nullptr ? file : ""), line_(line)
-{
-}
+SourceLocation::SourceLocation(const char* file, int line) : file_(file != nullptr ? file : ""), line_(line) {}
 
 const char* SourceLocation::file() const noexcept
 {

@@ -2,9 +2,7 @@
 
 namespace Oskan {
 
-ThreadID::ThreadID() noexcept : id_(std::this_thread::get_id())
-{
-}
+ThreadID::ThreadID() noexcept : id_(std::this_thread::get_id()) {}
 
 ThreadID ThreadID::current() noexcept
 {

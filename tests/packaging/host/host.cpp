@@ -81,7 +81,7 @@ int runHost()
     controller.addNode(&source);
     controller.addNode(&doubler);
     controller.setSinkNode(&doubler);
-    controller.process();    // pulls the graph from the sink: Source, then Doubler
+    controller.process(); // pulls the graph from the sink: Source, then Doubler
     std::cout << "host ran: " << source.debugId() << " -> " << doubler.debugId() << " = " << doubler.result()
               << std::endl;
     controller.flushGraph(); // so that the next run recomputes everything

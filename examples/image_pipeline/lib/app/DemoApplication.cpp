@@ -18,9 +18,9 @@
 #include <oskan/data_flow/DataFlowLibrary.h>
 #include <oskan/data_flow/diagnostics/DotWriter.h>
 #include <oskan/data_flow/diagnostics/GraphWriter.h>
+#include <oskan/data_flow/internal/ControllerImpl.h>
 #include <oskan/data_flow/kit/CoreLibraryGuard.h>
 #include <oskan/data_flow/kit/StringConversions.h>
-#include <oskan/data_flow/internal/ControllerImpl.h>
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 #include <oskan/data_flow/librarian/NodeMetaData.h>
 
@@ -79,9 +79,7 @@ void listParameters(std::ostream& out, const Oskan::DataFlow::Node& node)
 
 } // namespace
 
-DemoApplication::DemoApplication(std::ostream& out, std::ostream& err) : out_(out), err_(err)
-{
-}
+DemoApplication::DemoApplication(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 int DemoApplication::run(const std::vector<std::string>& arguments)
 {
@@ -123,7 +121,7 @@ int DemoApplication::runWithFramework(const CommandLine& options)
 {
     if (options.threads != 0)
         Oskan::DataFlow::Controller::setNumberOfThreads(options.threads); // before the first controller
-    const SerialOpenCv serialOpenCv; // the framework's slices are the only splitting of the work
+    const SerialOpenCv serialOpenCv;                   // the framework's slices are the only splitting of the work
     const Oskan::DataFlow::Kit::CoreLibraryGuard core; // stops the core at the end if it started it
     Oskan::DataFlow::AutoInitializer framework;        // stops the framework when the scope ends
     ImageNodeTypes::registerAll(*NodeLibrarian::Instance());
@@ -200,8 +198,7 @@ bool DemoApplication::runFirst(Pipeline& pipeline, const InterruptWatcher& inter
 bool DemoApplication::runSecond(Pipeline& pipeline, const InterruptWatcher& interrupt)
 {
     changeForSecondRun(pipeline);
-    out_ << "\nRun 2, asynchronous, blur.sigma = " << pipeline.blur().sigma().value()
-         << " (Ctrl-C cancels)\n";
+    out_ << "\nRun 2, asynchronous, blur.sigma = " << pipeline.blur().sigma().value() << " (Ctrl-C cancels)\n";
     // [guide:wait-loop]
     const bool completed = pipeline.runAsynchronously(
         [&](double progress) {

@@ -7,7 +7,7 @@
 namespace Oskan {
 namespace DataFlow {
 class Controller;
-}
+} // namespace DataFlow
 } // namespace Oskan
 
 namespace ImagePipeline {

@@ -8,8 +8,7 @@ namespace ImagePipeline {
 
 ByteReader::ByteReader(const std::vector<std::uint8_t>& bytes, Order order, std::string what)
     : bytes_(bytes), order_(order), what_(std::move(what))
-{
-}
+{}
 
 void ByteReader::seek(std::size_t offset)
 {

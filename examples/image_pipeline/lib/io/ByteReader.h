@@ -13,7 +13,11 @@ namespace ImagePipeline {
 class ByteReader
 {
 public:
-    enum class Order { kBigEndian, kLittleEndian };
+    enum class Order
+    {
+        kBigEndian,
+        kLittleEndian
+    };
 
     // `what` names the bytes in messages, for instance "PNG" or "JPEG header".
     ByteReader(const std::vector<std::uint8_t>& bytes, Order order, std::string what);

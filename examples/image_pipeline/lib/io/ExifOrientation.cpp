@@ -67,12 +67,19 @@ void ExifOrientation::apply(int orientation, cv::Mat& image)
     switch (orientation)
     {
     case 2:
-    case 6: cv::flip(image, image, 1); break;  // mirrored left to right
+    case 6:
+        cv::flip(image, image, 1);
+        break; // mirrored left to right
     case 3:
-    case 7: cv::flip(image, image, -1); break; // turned half round
+    case 7:
+        cv::flip(image, image, -1);
+        break; // turned half round
     case 4:
-    case 8: cv::flip(image, image, 0); break;  // mirrored top to bottom
-    default: break;
+    case 8:
+        cv::flip(image, image, 0);
+        break; // mirrored top to bottom
+    default:
+        break;
     }
 }
 

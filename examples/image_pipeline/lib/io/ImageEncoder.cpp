@@ -57,14 +57,22 @@ const char* extensionOf(ImageFormat format)
 {
     switch (format)
     {
-    case ImageFormat::kPng: return ".png";
-    case ImageFormat::kJpeg: return ".jpg";
-    case ImageFormat::kTiff: return ".tif";
-    case ImageFormat::kBmp: return ".bmp";
-    case ImageFormat::kWebp: return ".webp";
-    case ImageFormat::kPgm: return ".pgm";
-    case ImageFormat::kPpm: return ".ppm";
-    case ImageFormat::kPbm: break;
+    case ImageFormat::kPng:
+        return ".png";
+    case ImageFormat::kJpeg:
+        return ".jpg";
+    case ImageFormat::kTiff:
+        return ".tif";
+    case ImageFormat::kBmp:
+        return ".bmp";
+    case ImageFormat::kWebp:
+        return ".webp";
+    case ImageFormat::kPgm:
+        return ".pgm";
+    case ImageFormat::kPpm:
+        return ".ppm";
+    case ImageFormat::kPbm:
+        break;
     }
     return nullptr;
 }

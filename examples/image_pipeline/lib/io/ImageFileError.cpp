@@ -6,8 +6,7 @@ namespace ImagePipeline {
 
 ImageFileError::ImageFileError(const std::string& path, const std::string& problem)
     : PipelineError(path + ": " + problem), path_(path), problem_(problem)
-{
-}
+{}
 
 Oskan::ExceptionBase* ImageFileError::clone() const
 {

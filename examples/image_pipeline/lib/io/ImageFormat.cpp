@@ -10,14 +10,22 @@ const char* formatName(ImageFormat format)
 {
     switch (format)
     {
-    case ImageFormat::kPng: return "PNG";
-    case ImageFormat::kJpeg: return "JPEG";
-    case ImageFormat::kTiff: return "TIFF";
-    case ImageFormat::kBmp: return "BMP";
-    case ImageFormat::kWebp: return "WebP";
-    case ImageFormat::kPbm: return "PBM";
-    case ImageFormat::kPgm: return "PGM";
-    case ImageFormat::kPpm: return "PPM";
+    case ImageFormat::kPng:
+        return "PNG";
+    case ImageFormat::kJpeg:
+        return "JPEG";
+    case ImageFormat::kTiff:
+        return "TIFF";
+    case ImageFormat::kBmp:
+        return "BMP";
+    case ImageFormat::kWebp:
+        return "WebP";
+    case ImageFormat::kPbm:
+        return "PBM";
+    case ImageFormat::kPgm:
+        return "PGM";
+    case ImageFormat::kPpm:
+        return "PPM";
     }
     return "?";
 }
@@ -52,14 +60,21 @@ const char* resultExtension(ImageFormat format)
 {
     switch (format)
     {
-    case ImageFormat::kPng: return "png";
-    case ImageFormat::kJpeg: return "jpg";
-    case ImageFormat::kTiff: return "tif";
-    case ImageFormat::kBmp: return "bmp";
-    case ImageFormat::kWebp: return "webp";
+    case ImageFormat::kPng:
+        return "png";
+    case ImageFormat::kJpeg:
+        return "jpg";
+    case ImageFormat::kTiff:
+        return "tif";
+    case ImageFormat::kBmp:
+        return "bmp";
+    case ImageFormat::kWebp:
+        return "webp";
     case ImageFormat::kPbm:
-    case ImageFormat::kPgm: return "pgm";
-    case ImageFormat::kPpm: return "ppm";
+    case ImageFormat::kPgm:
+        return "pgm";
+    case ImageFormat::kPpm:
+        return "ppm";
     }
     return "png";
 }

@@ -17,14 +17,20 @@ ImageHeader ImageHeaderReader::read(const std::vector<std::uint8_t>& bytes)
         throw MalformedImage("unsupported kind of file (PNG, JPEG, TIFF, BMP, WebP, PBM, PGM and PPM are read)");
     switch (*format)
     {
-    case ImageFormat::kPng: return PngHeaderReader::read(bytes);
-    case ImageFormat::kJpeg: return JpegHeaderReader::read(bytes);
-    case ImageFormat::kTiff: return TiffHeaderReader::read(bytes);
-    case ImageFormat::kBmp: return BmpHeaderReader::read(bytes);
-    case ImageFormat::kWebp: return WebpHeaderReader::read(bytes);
+    case ImageFormat::kPng:
+        return PngHeaderReader::read(bytes);
+    case ImageFormat::kJpeg:
+        return JpegHeaderReader::read(bytes);
+    case ImageFormat::kTiff:
+        return TiffHeaderReader::read(bytes);
+    case ImageFormat::kBmp:
+        return BmpHeaderReader::read(bytes);
+    case ImageFormat::kWebp:
+        return WebpHeaderReader::read(bytes);
     case ImageFormat::kPbm:
     case ImageFormat::kPgm:
-    case ImageFormat::kPpm: break;
+    case ImageFormat::kPpm:
+        break;
     }
     return PnmHeaderReader::read(bytes);
 }
@@ -42,7 +48,7 @@ std::optional<ImageFormat> ImageHeaderReader::formatOf(const std::vector<std::ui
     if (WebpHeaderReader::matches(start))
         return ImageFormat::kWebp;
     if (PnmHeaderReader::matches(start))
-        return start[1] == '1' || start[1] == '4' ? ImageFormat::kPbm
+        return start[1] == '1' || start[1] == '4'   ? ImageFormat::kPbm
                : start[1] == '2' || start[1] == '5' ? ImageFormat::kPgm
                                                     : ImageFormat::kPpm;
     return std::nullopt;

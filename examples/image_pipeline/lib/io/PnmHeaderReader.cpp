@@ -15,8 +15,7 @@ class HeaderNumbers
 public:
     HeaderNumbers(const std::vector<std::uint8_t>& bytes, const char* format)
         : bytes_(bytes), format_(format), position_(2)
-    {
-    }
+    {}
 
     std::uint64_t next(const char* what)
     {
@@ -83,7 +82,8 @@ ImageHeader PnmHeaderReader::read(const std::vector<std::uint8_t>& bytes)
     header.grey = type != 2;
     if (kind >= 4)
     {
-        const std::uint64_t rowBytes = type == 0 ? (width + 7) / 8 : width * (type == 2 ? 3 : 1) * (maximum > 255 ? 2 : 1);
+        const std::uint64_t rowBytes =
+            type == 0 ? (width + 7) / 8 : width * (type == 2 ? 3 : 1) * (maximum > 255 ? 2 : 1);
         const std::uint64_t needed = rowBytes * height;
         const std::uint64_t present = bytes.size() > numbers.dataOffset() ? bytes.size() - numbers.dataOffset() : 0;
         if (present < needed)

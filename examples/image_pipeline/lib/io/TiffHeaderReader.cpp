@@ -69,14 +69,29 @@ ImageHeader TiffHeaderReader::read(const std::vector<std::uint8_t>& bytes)
         const std::size_t entry = reader.position() + 12 * std::size_t(i);
         switch (reader.u16At(entry))
         {
-        case kWidth: header.width = firstValue(reader, entry); break;
-        case kHeight: header.height = firstValue(reader, entry); break;
-        case kBitsPerSample: header.bitsPerSample = int(firstValue(reader, entry)); break;
-        case kPhotometric: photometric = firstValue(reader, entry); break;
-        case kSamplesPerPixel: samples = firstValue(reader, entry); break;
-        case kExtraSamples: extraSamples = reader.u32At(entry + 4); break;
-        case kSampleFormat: sampleFormat = firstValue(reader, entry); break;
-        default: break;
+        case kWidth:
+            header.width = firstValue(reader, entry);
+            break;
+        case kHeight:
+            header.height = firstValue(reader, entry);
+            break;
+        case kBitsPerSample:
+            header.bitsPerSample = int(firstValue(reader, entry));
+            break;
+        case kPhotometric:
+            photometric = firstValue(reader, entry);
+            break;
+        case kSamplesPerPixel:
+            samples = firstValue(reader, entry);
+            break;
+        case kExtraSamples:
+            extraSamples = reader.u32At(entry + 4);
+            break;
+        case kSampleFormat:
+            sampleFormat = firstValue(reader, entry);
+            break;
+        default:
+            break;
         }
     }
     if (header.width == 0 || header.height == 0)

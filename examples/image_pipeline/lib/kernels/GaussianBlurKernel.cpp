@@ -10,8 +10,7 @@ namespace ImagePipeline {
 
 GaussianBlurKernel::GaussianBlurKernel(double sigma)
     : sigma_(sigma), size_(sigma > 0.0 ? 2 * int(std::ceil(3.0 * sigma)) + 1 : 1)
-{
-}
+{}
 
 // [guide:blur-kernel]
 void GaussianBlurKernel::operator()(const cv::Mat& source, cv::Mat& result) const

@@ -19,8 +19,7 @@ cv::Mat rowsAsMatrix(const cv::Mat& image, int first, int last)
 
 RowBand::RowBand(int imageRows, int halo, int begin, int end)
     : begin_(begin), end_(end), first_(std::max(0, begin - halo)), last_(std::min(imageRows, end + halo))
-{
-}
+{}
 
 cv::Mat RowBand::of(const cv::Mat& image) const
 {

@@ -41,7 +41,7 @@ public:
     // Computes rows begin .. end of `result` as `operation(sources..., result)` does for the
     // whole image, a band of rowsPerBand(halo) rows at a time. `result` must have its size
     // and type already; every source has the size of `result`.
-// [guide:band-compute]
+    // [guide:band-compute]
     template <class Operation, class... Sources>
     static void compute(const Operation& operation, int halo, cv::Mat& result, int begin, int end,
                         const Sources&... sources)
@@ -62,7 +62,7 @@ public:
                 bandResult = target;
         }
     }
-// [guide:end]
+    // [guide:end]
 
 private:
     int begin_;

@@ -14,8 +14,11 @@ std::string shapeText(const cv::Mat& image)
 } // namespace
 
 BlendNode::BlendNode()
-    : RowFilterNode("blend"), base_("base", this), overlay_("overlay", this),
-      weight_("weight", "share of the overlay in the result", 0.5, Oskan::DataFlow::Kit::between(0.0, 1.0)), kernel_(weight_.value())
+    : RowFilterNode("blend"),
+      base_("base", this),
+      overlay_("overlay", this),
+      weight_("weight", "share of the overlay in the result", 0.5, Oskan::DataFlow::Kit::between(0.0, 1.0)),
+      kernel_(weight_.value())
 {
     addInput(&base_);
     addInput(&overlay_);

@@ -4,7 +4,8 @@ namespace ImagePipeline {
 
 // [guide:blur-node-source]
 GaussianBlurNode::GaussianBlurNode()
-    : RowFilterNode("blur"), source_("source", this),
+    : RowFilterNode("blur"),
+      source_("source", this),
       sigma_("sigma", "standard deviation in pixels", 2.0, Oskan::DataFlow::Kit::between(0.0, kLargestSigma)),
       kernel_(sigma_.value())
 {

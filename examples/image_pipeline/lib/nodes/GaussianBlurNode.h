@@ -2,8 +2,8 @@
 
 #include "connectors/ImageConnectors.h"
 #include "kernels/GaussianBlurKernel.h"
-#include "nodes/RowFilterNode.h"
 #include "nodes/NodeParameters.h"
+#include "nodes/RowFilterNode.h"
 
 namespace ImagePipeline {
 

@@ -9,9 +9,7 @@
 
 namespace ImagePipeline {
 
-ImageNode::ImageNode(const Oskan::DataFlow::String& name) : Node(name)
-{
-}
+ImageNode::ImageNode(const Oskan::DataFlow::String& name) : Node(name) {}
 
 void ImageNode::process()
 {

@@ -1,8 +1,8 @@
 #include "nodes/ImageNodeTypes.h"
 
 #include "nodes/BlendNode.h"
-#include "nodes/GaussianBlurNode.h"
 #include "nodes/EdgeNode.h"
+#include "nodes/GaussianBlurNode.h"
 #include "nodes/ImageSinkNode.h"
 #include "nodes/ImageSourceNode.h"
 #include "nodes/ThresholdNode.h"

@@ -3,7 +3,7 @@
 namespace Oskan {
 namespace DataFlow {
 class NodeLibrarian;
-}
+} // namespace DataFlow
 } // namespace Oskan
 
 namespace ImagePipeline {

@@ -7,7 +7,9 @@
 namespace ImagePipeline {
 
 ImageSinkNode::ImageSinkNode()
-    : ImageNode("sink"), image_("image", this), alpha_("alpha", this),
+    : ImageNode("sink"),
+      image_("image", this),
+      alpha_("alpha", this),
       path_("path", "image file to write, in the format of its extension", "result.png")
 {
     addInput(&image_);

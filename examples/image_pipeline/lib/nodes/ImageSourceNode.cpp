@@ -14,11 +14,13 @@ constexpr int kLargestPixelLimit = 1 << 30; // OpenCV's own limit for one image
 } // namespace
 
 ImageSourceNode::ImageSourceNode()
-    : ImageNode("source"), primary_("primary", this), secondary_("secondary", this), alpha_("alpha", this),
+    : ImageNode("source"),
+      primary_("primary", this),
+      secondary_("secondary", this),
+      alpha_("alpha", this),
       path_("path", "image file to read; empty for the built-in image", ""),
       width_("width", "width of the built-in image", DefaultImage::kWidth, Oskan::DataFlow::Kit::between(16, 8192)),
-      height_("height", "height of the built-in image", DefaultImage::kHeight,
-              Oskan::DataFlow::Kit::between(16, 8192)),
+      height_("height", "height of the built-in image", DefaultImage::kHeight, Oskan::DataFlow::Kit::between(16, 8192)),
       pixelLimit_("pixelLimit", "largest image read, in pixels", int(ImageLimits::kDefaultPixels),
                   Oskan::DataFlow::Kit::between(1, kLargestPixelLimit))
 {

@@ -3,8 +3,10 @@
 namespace ImagePipeline {
 
 ThresholdNode::ThresholdNode()
-    : RowFilterNode("threshold"), source_("source", this),
-      level_("level", "samples above it count as edges", 64, Oskan::DataFlow::Kit::between(0, 255)), kernel_(level_.value())
+    : RowFilterNode("threshold"),
+      source_("source", this),
+      level_("level", "samples above it count as edges", 64, Oskan::DataFlow::Kit::between(0, 255)),
+      kernel_(level_.value())
 {
     addInput(&source_);
     registerParameter(&level_);

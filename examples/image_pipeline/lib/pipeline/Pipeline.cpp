@@ -13,8 +13,8 @@
 #include "pipeline/UsageError.h"
 
 #include <oskan/data_flow/connectors/Connect.h>
-#include <oskan/data_flow/kit/StringConversions.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
+#include <oskan/data_flow/kit/StringConversions.h>
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
 

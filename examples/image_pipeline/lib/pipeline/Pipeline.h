@@ -12,7 +12,7 @@
 namespace Oskan {
 namespace DataFlow {
 class NodeLibrarian;
-}
+} // namespace DataFlow
 } // namespace Oskan
 
 namespace ImagePipeline {

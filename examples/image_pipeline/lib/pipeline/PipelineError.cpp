@@ -4,9 +4,7 @@
 
 namespace ImagePipeline {
 
-PipelineError::PipelineError(const std::string& message) : Oskan::ExceptionBase(message.c_str())
-{
-}
+PipelineError::PipelineError(const std::string& message) : Oskan::ExceptionBase(message.c_str()) {}
 
 Oskan::ExceptionBase* PipelineError::clone() const
 {

@@ -66,8 +66,7 @@ bool FailureInjection::failsNow(const char* file, int line) noexcept
 {
     std::size_t left = gCountdown.load(std::memory_order_relaxed);
     while (left != 0 && !gCountdown.compare_exchange_weak(left, left - 1, std::memory_order_acq_rel))
-    {
-    }
+    {}
     if (left != 1)
         return false;
     const Site site = siteOf(file, line);

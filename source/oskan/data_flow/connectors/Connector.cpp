@@ -9,14 +9,15 @@ namespace DataFlow {
 
 Connector::Connector(String name, Node* node)
     : name_(std::move(name)), pNode_(node), pData_(nullptr), bBound_(false), bKeepCache_(false)
-{
-}
+{}
 
 Connector::Connector(const Connector& other)
-    : name_(OSKAN_ALLOCATING(other.name_)), pNode_(other.pNode_), pData_(nullptr), bBound_(other.bBound_),
+    : name_(OSKAN_ALLOCATING(other.name_)),
+      pNode_(other.pNode_),
+      pData_(nullptr),
+      bBound_(other.bBound_),
       bKeepCache_(other.bKeepCache_)
-{
-}
+{}
 
 Connector::~Connector() = default;
 

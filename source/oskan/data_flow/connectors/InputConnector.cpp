@@ -10,13 +10,11 @@ namespace DataFlow {
 
 InputConnector::InputConnector(String name, Node* node)
     : Connector(std::move(name), node), pConnectedOutput_(nullptr), bMutualLink_(false)
-{
-}
+{}
 
 InputConnector::InputConnector(const InputConnector& other)
     : Connector(other), pConnectedOutput_(other.pConnectedOutput_), bMutualLink_(false)
-{
-}
+{}
 
 InputConnector::~InputConnector()
 {

@@ -9,13 +9,11 @@ namespace DataFlow {
 
 OutputConnector::OutputConnector(String name, Node* node)
     : Connector(std::move(name), node), pConnectedInput_(nullptr), bMutualLink_(false)
-{
-}
+{}
 
 OutputConnector::OutputConnector(const OutputConnector& other)
     : Connector(other), pConnectedInput_(nullptr), bMutualLink_(false)
-{
-}
+{}
 
 OutputConnector::~OutputConnector()
 {

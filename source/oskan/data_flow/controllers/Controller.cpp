@@ -2,9 +2,9 @@
 
 #include <oskan/data_flow/connectors/InputConnector.h>
 #include <oskan/data_flow/connectors/OutputConnector.h>
+#include <oskan/data_flow/controllers/ExceptionCopy.h>
 #include <oskan/data_flow/controllers/ProcessFrameTask.h>
 #include <oskan/data_flow/controllers/ProcessSliceHelper.h>
-#include <oskan/data_flow/controllers/ExceptionCopy.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
 #include <oskan/data_flow/internal/ThreadWalks.h>
 #include <oskan/data_flow/nodes/Node.h>
@@ -138,11 +138,13 @@ Controller::NodeList Controller::findUnconnectedNodes()
     NodeList unconnected;
     for (Node* node : m_nodes)
     {
-        const bool unlinkedOutput = std::any_of(node->aOutputs_.begin(), node->aOutputs_.end(),
-                                                [](const OutputConnector* output) { return output->connectedInput() == nullptr; });
-        const bool unlinked = unlinkedOutput ||
-                              std::any_of(node->aInputs_.begin(), node->aInputs_.end(),
-                                          [](const InputConnector* input) { return input->connectedOutput() == nullptr; });
+        const bool unlinkedOutput =
+            std::any_of(node->aOutputs_.begin(), node->aOutputs_.end(),
+                        [](const OutputConnector* output) { return output->connectedInput() == nullptr; });
+        const bool unlinked = unlinkedOutput || std::any_of(node->aInputs_.begin(), node->aInputs_.end(),
+                                                            [](const InputConnector* input) {
+                                                                return input->connectedOutput() == nullptr;
+                                                            });
         if (unlinked)
             OSKAN_ALLOCATING(unconnected.push_back(node));
     }
@@ -452,9 +454,8 @@ inline void Controller::pushStep(WalkStack::Steps& steps, Node* node, std::uint3
         steps.back().marked = true;
         return;
     }
-    const bool onPath =
-        mark == walk || std::any_of(steps.begin(), steps.end() - 1,
-                                    [node](const WalkStack::Step& step) { return step.node == node; });
+    const bool onPath = mark == walk || std::any_of(steps.begin(), steps.end() - 1,
+                                                    [node](const WalkStack::Step& step) { return step.node == node; });
     OSKAN_CHECK_TEXT(!onPath, "Cycle of links: the node is its own producer");
 }
 

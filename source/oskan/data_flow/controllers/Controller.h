@@ -24,7 +24,7 @@ class Node;
 
 namespace internal {
 class ControllerImpl;
-}
+} // namespace internal
 
 /// Processes a graph of nodes, pulling from a sink node: synchronously on the calling thread
 /// (process) or as frames on the shared scheduler (processAsync, then wait). Every operation the
@@ -58,8 +58,7 @@ public:
     /// The controller's nodes, in the order they were added.
     using NodeList = std::vector<Node*, OskanAllocator<Node*>>;
     /// The processing callbacks, ordered by address.
-    using CallbackSet =
-        std::set<ProcessingCallback, std::less<ProcessingCallback>, OskanAllocator<ProcessingCallback>>;
+    using CallbackSet = std::set<ProcessingCallback, std::less<ProcessingCallback>, OskanAllocator<ProcessingCallback>>;
 
     /// A stopped controller without nodes, sink or callbacks. Its scheduler state is made with the
     /// thread-count setting; the first controller creates the shared scheduler with it.

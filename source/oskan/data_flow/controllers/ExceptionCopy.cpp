@@ -18,7 +18,8 @@ namespace {
 CPURuntimeException gUncopiedFailure(CPURuntimeException::eOutOfMemory, __FILE__, __LINE__,
                                      "the exception that ended processing could not be copied");
 using Pointer = boost::shared_ptr<ExceptionBase>;
-const Pointer gUncopiedFailurePointer = OSKAN_ALLOCATING(Pointer(&gUncopiedFailure, NullDeleter(), OskanAllocator<ExceptionBase>()));
+const Pointer gUncopiedFailurePointer =
+    OSKAN_ALLOCATING(Pointer(&gUncopiedFailure, NullDeleter(), OskanAllocator<ExceptionBase>()));
 
 } // namespace
 
@@ -70,7 +71,8 @@ boost::shared_ptr<ExceptionBase> storableCopyOfCurrentException() noexcept
 
 boost::shared_ptr<ExceptionBase> storableForeignFailure(const char* file, int line, const char* detail) noexcept
 {
-    return storable([=] { return OSKAN_NEW CPURuntimeException(CPURuntimeException::eForeignException, file, line, detail); });
+    return storable(
+        [=] { return OSKAN_NEW CPURuntimeException(CPURuntimeException::eForeignException, file, line, detail); });
 }
 
 } // namespace DataFlow

@@ -5,8 +5,7 @@ namespace DataFlow {
 
 WalkStack::Lease::Lease(WalkStack& shared) noexcept
     : m_shared(shared.m_in_use.exchange(true, std::memory_order_acquire) ? nullptr : &shared)
-{
-}
+{}
 
 WalkStack::Lease::~Lease()
 {
@@ -19,9 +18,7 @@ WalkStack::Steps& WalkStack::Lease::steps() noexcept
     return m_shared != nullptr ? m_shared->m_steps : m_local;
 }
 
-WalkStack::WalkStack() noexcept : m_in_use(false)
-{
-}
+WalkStack::WalkStack() noexcept : m_in_use(false) {}
 
 } // namespace DataFlow
 } // namespace Oskan

@@ -151,8 +151,7 @@ bool ControllerImpl::runWaitingFrame()
 void ControllerImpl::waitForFrames()
 {
     while (runWaitingFrame())
-    {
-    }
+    {}
     m_root->attached().waitUntilAtMost(0);
 }
 

@@ -102,8 +102,7 @@ public:
         auto loop = [&] {
             tbb::this_task_arena::isolate([&] {
                 tbb::affinity_partitioner partitioner;
-                tbb::parallel_for(tbb::blocked_range<std::size_t>(0, indexCount, grain), body, partitioner,
-                                  m_context);
+                tbb::parallel_for(tbb::blocked_range<std::size_t>(0, indexCount, grain), body, partitioner, m_context);
             });
         };
         runLoop(&callLoop<decltype(loop)>, &loop);

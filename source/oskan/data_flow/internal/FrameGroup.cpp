@@ -9,8 +9,7 @@ namespace internal {
 
 FrameGroup::FrameGroup(ControllerImpl& owner) noexcept
     : m_owner(owner), m_controller(nullptr), m_queued(0), m_previous(nullptr), m_next(nullptr)
-{
-}
+{}
 
 ControllerImpl& FrameGroup::owner() const noexcept
 {

@@ -46,8 +46,7 @@ public:
     ChoiceParameter(const String& name, const String& description, T value, std::initializer_list<Choice> choices)
         : ValueParameter<T>(name, description, std::move(value), checkOf(namedValues(choices))),
           choices_(namedValues(choices))
-    {
-    }
+    {}
 
     /// A new parameter of the same name, description, value, choices and dirty flags, made with
     /// the core allocation and owned by the pointer returned; as ValueParameter::duplicate.
@@ -89,8 +88,7 @@ private:
     using Pointer = boost::shared_ptr<ParameterBase>;
 
     ChoiceParameter(const ChoiceParameter& other) : ValueParameter<T>(other), choices_(OSKAN_ALLOCATING(other.choices_))
-    {
-    }
+    {}
 
     static NamedValues namedValues(std::initializer_list<Choice> choices)
     {

@@ -19,7 +19,6 @@ namespace Oskan {
 namespace DataFlow {
 /// The host kit: what a host would otherwise write for itself around the framework's abstract
 /// connectors and parameters.
-namespace Kit {
-} // namespace Kit
+namespace Kit {} // namespace Kit
 } // namespace DataFlow
 } // namespace Oskan

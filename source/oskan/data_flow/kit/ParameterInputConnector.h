@@ -27,8 +27,7 @@ public:
     /// An input of `node` for `parameter`, named after it.
     ParameterInputConnector(ValueParameter<T>& parameter, Node* node)
         : TypedInputConnector<T>(parameter.name(), node), parameter_(parameter)
-    {
-    }
+    {}
     ParameterInputConnector(const ParameterInputConnector&) = delete;
     ParameterInputConnector& operator=(const ParameterInputConnector&) = delete;
 

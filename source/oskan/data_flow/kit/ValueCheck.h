@@ -19,12 +19,10 @@ class ValueCheck;
 namespace detail {
 template <class Test>
 struct IsValueCheck : std::false_type
-{
-};
+{};
 template <class T>
 struct IsValueCheck<ValueCheck<T>> : std::true_type
-{
-};
+{};
 } // namespace detail
 
 /// A test that a value of type `T` must pass to be accepted, with the reason when it fails.
@@ -51,8 +49,7 @@ public:
     template <class Test, class = std::enable_if_t<!detail::IsValueCheck<std::decay_t<Test>>::value &&
                                                    std::is_invocable_v<const std::decay_t<Test>&, const T&>>>
     ValueCheck(Test&& test) : pTest_(OSKAN_ALLOCATING(OSKAN_NEW Callable<std::decay_t<Test>>(std::forward<Test>(test))))
-    {
-    }
+    {}
 
     /// A check that asks a copy of the test of `other`.
     ValueCheck(const ValueCheck& other) : pTest_(other.pTest_ == nullptr ? nullptr : other.pTest_->copy()) {}
@@ -86,8 +83,7 @@ private:
     {
         template <class F>
         explicit Callable(F&& f) : function(std::forward<F>(f))
-        {
-        }
+        {}
 
         Test* copy() const override { return OSKAN_ALLOCATING(OSKAN_NEW Callable(function)); }
 

@@ -172,8 +172,7 @@ protected:
     /// Copies name, description, dirty flags, value and check; for duplicate().
     ValueParameter(const ValueParameter& other)
         : ParameterBase(other), value_(OSKAN_ALLOCATING(other.value_)), check_(other.check_), refusal_(), aConnectors_()
-    {
-    }
+    {}
 
     /// Records `reason` as the refusal(); for a derived class whose own read() refuses a text.
     void refuse(String reason) { refusal_ = std::move(reason); }

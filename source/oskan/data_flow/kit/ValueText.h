@@ -102,14 +102,12 @@ inline String remainingText(std::istream& stream)
 
 template <class T, class = void>
 struct HasStreamOperators : std::false_type
-{
-};
+{};
 template <class T>
 struct HasStreamOperators<T, std::void_t<decltype(std::declval<std::ostream&>() << std::declval<const T&>()),
                                          decltype(std::declval<std::istream&>() >> std::declval<T&>())>>
     : std::true_type
-{
-};
+{};
 } // namespace detail
 
 /// Enumerations without stream operators of their own, written and read as the number of their

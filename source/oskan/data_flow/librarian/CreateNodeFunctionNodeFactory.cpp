@@ -5,8 +5,7 @@ namespace DataFlow {
 
 CreateNodeFunctionNodeFactory::CreateNodeFunctionNodeFactory(CreateFunction pCreateFunction)
     : pCreateFunction_(pCreateFunction)
-{
-}
+{}
 
 CreateNodeFunctionNodeFactory::~CreateNodeFunctionNodeFactory() = default;
 

@@ -6,23 +6,28 @@ namespace Oskan {
 namespace DataFlow {
 
 MetaDataBase::MetaDataBase(const String& name, const String& nameSpace, const String& vendor)
-    : name_(OSKAN_ALLOCATING(name)), nameSpace_(OSKAN_ALLOCATING(nameSpace)), vendor_(OSKAN_ALLOCATING(vendor)),
-      version_(0), bHasVersion_(false)
-{
-}
+    : name_(OSKAN_ALLOCATING(name)),
+      nameSpace_(OSKAN_ALLOCATING(nameSpace)),
+      vendor_(OSKAN_ALLOCATING(vendor)),
+      version_(0),
+      bHasVersion_(false)
+{}
 
-MetaDataBase::MetaDataBase(const String& name, const String& nameSpace, const String& vendor,
-                           unsigned int version)
-    : name_(OSKAN_ALLOCATING(name)), nameSpace_(OSKAN_ALLOCATING(nameSpace)), vendor_(OSKAN_ALLOCATING(vendor)),
-      version_(version), bHasVersion_(true)
-{
-}
+MetaDataBase::MetaDataBase(const String& name, const String& nameSpace, const String& vendor, unsigned int version)
+    : name_(OSKAN_ALLOCATING(name)),
+      nameSpace_(OSKAN_ALLOCATING(nameSpace)),
+      vendor_(OSKAN_ALLOCATING(vendor)),
+      version_(version),
+      bHasVersion_(true)
+{}
 
 MetaDataBase::MetaDataBase(const MetaDataBase& other)
-    : name_(OSKAN_ALLOCATING(other.name_)), nameSpace_(OSKAN_ALLOCATING(other.nameSpace_)),
-      vendor_(OSKAN_ALLOCATING(other.vendor_)), version_(other.version_), bHasVersion_(other.bHasVersion_)
-{
-}
+    : name_(OSKAN_ALLOCATING(other.name_)),
+      nameSpace_(OSKAN_ALLOCATING(other.nameSpace_)),
+      vendor_(OSKAN_ALLOCATING(other.vendor_)),
+      version_(other.version_),
+      bHasVersion_(other.bHasVersion_)
+{}
 
 MetaDataBase& MetaDataBase::operator=(const MetaDataBase& other)
 {

@@ -168,8 +168,8 @@ NodeFactory* NodeLibrarian::findNewestVersion(const NodeMetaData& request) const
 {
     // The probe sorts after every version of the request's type; the entry just before the
     // first one after it is the newest version, if it is of that type at all.
-    NodeMetaData probe(request.name(), request.nameSpace(), request.vendor(),
-                       std::numeric_limits<std::uint32_t>::max(), String(), String());
+    NodeMetaData probe(request.name(), request.nameSpace(), request.vendor(), std::numeric_limits<std::uint32_t>::max(),
+                       String(), String());
     auto entry = factoryMap_.upper_bound(&probe);
     if (entry == factoryMap_.begin())
         return nullptr;

@@ -9,21 +9,20 @@ namespace DataFlow {
 
 NodeMetaData::NodeMetaData(const String& name, const String& nameSpace, const String& vendor)
     : MetaDataBase(name, nameSpace, vendor)
-{
-}
+{}
 
-NodeMetaData::NodeMetaData(const String& name, const String& nameSpace, const String& vendor,
-                           unsigned int version, const String& description, const String& clientID)
-    : MetaDataBase(name, nameSpace, vendor, version), description_(OSKAN_ALLOCATING(description)),
+NodeMetaData::NodeMetaData(const String& name, const String& nameSpace, const String& vendor, unsigned int version,
+                           const String& description, const String& clientID)
+    : MetaDataBase(name, nameSpace, vendor, version),
+      description_(OSKAN_ALLOCATING(description)),
       clientID_(OSKAN_ALLOCATING(clientID))
-{
-}
+{}
 
 NodeMetaData::NodeMetaData(const NodeMetaData& other)
-    : MetaDataBase(other), description_(OSKAN_ALLOCATING(other.description_)),
+    : MetaDataBase(other),
+      description_(OSKAN_ALLOCATING(other.description_)),
       clientID_(OSKAN_ALLOCATING(other.clientID_))
-{
-}
+{}
 
 NodeMetaData& NodeMetaData::operator=(const NodeMetaData& other)
 {

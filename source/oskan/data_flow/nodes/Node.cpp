@@ -59,8 +59,14 @@ Node::NameCounter* Node::pNameCounter_ = nullptr;
 // ---- Construction and destruction -------------------------------------------------------------
 
 Node::Node(const String& name)
-    : name_(OSKAN_ALLOCATING(name)), pController_(nullptr), uPriority_(0), eColor_(static_cast<teColor>(0)),
-      iProcessing_(0), iUpdateFlag_(0), pWalkMark_(nullptr), uCompletedProcessings_(0)
+    : name_(OSKAN_ALLOCATING(name)),
+      pController_(nullptr),
+      uPriority_(0),
+      eColor_(static_cast<teColor>(0)),
+      iProcessing_(0),
+      iUpdateFlag_(0),
+      pWalkMark_(nullptr),
+      uCompletedProcessings_(0)
 {
     // Last, so that a failure leaves nothing registered and the members made are destroyed again.
     debugAddNode(this, name_);
@@ -75,9 +81,7 @@ Node::~Node()
 
 // ---- The processing protocol ------------------------------------------------------------------
 
-void Node::emit()
-{
-}
+void Node::emit() {}
 
 bool Node::canEmit() const
 {
@@ -146,9 +150,7 @@ void Node::processSlice(std::size_t, std::size_t)
     OSKAN_CHECK(0);
 }
 
-void Node::wait()
-{
-}
+void Node::wait() {}
 
 Node::BlockedRange Node::rangeToProcess() const
 {
@@ -161,9 +163,7 @@ void Node::preProcess()
         input->preProcess();
 }
 
-void Node::internalProcess()
-{
-}
+void Node::internalProcess() {}
 
 void Node::postProcess()
 {
@@ -382,7 +382,8 @@ InputConnector* Node::convertToConnector(ParameterBase* pParameter)
 
 void Node::registerParameter(ParameterBase* parameter)
 {
-    parameters_.insert(OSKAN_ALLOCATING(ParameterSet::Pointer(parameter, NullDeleter(), OskanAllocator<ParameterBase>())));
+    parameters_.insert(
+        OSKAN_ALLOCATING(ParameterSet::Pointer(parameter, NullDeleter(), OskanAllocator<ParameterBase>())));
 }
 
 bool Node::hasUniqueName(ParameterBase*) const

@@ -51,9 +51,7 @@ public:
         /// An empty range: all three fields 0.
         BlockedRange() = default;
         /// `count` indices of `units` units of work each.
-        BlockedRange(std::uint64_t units, std::uint64_t count) : unitsPerIndex(units), indexCount(count)
-        {
-        }
+        BlockedRange(std::uint64_t units, std::uint64_t count) : unitsPerIndex(units), indexCount(count) {}
 
         /// Units of work per index; the loop's grain is the minimum grain size divided by it.
         std::uint64_t unitsPerIndex = 0;
@@ -216,8 +214,8 @@ private:
     friend class Controller;
     friend class Library;
 
-    using IndexMap = std::map<const Node*, int, std::less<const Node*>,
-                              OskanAllocator<std::pair<const Node* const, int>>>;
+    using IndexMap =
+        std::map<const Node*, int, std::less<const Node*>, OskanAllocator<std::pair<const Node* const, int>>>;
     using NameCounter = std::map<String, int, std::less<String>, OskanAllocator<std::pair<const String, int>>>;
 
     static void initializeNodeMaps();

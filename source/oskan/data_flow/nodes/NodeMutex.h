@@ -34,8 +34,7 @@ public:
             return;
         }
         std::int32_t expected = eFree;
-        if (!m_state.compare_exchange_strong(expected, eLocked, std::memory_order_acquire,
-                                             std::memory_order_relaxed))
+        if (!m_state.compare_exchange_strong(expected, eLocked, std::memory_order_acquire, std::memory_order_relaxed))
             waitForLock();
         m_owner.store(self, std::memory_order_relaxed);
         m_depth = 1;

@@ -9,14 +9,14 @@ namespace DataFlow {
 
 ParameterBase::ParameterBase(const String& name, const String& description)
     : bDirty_(true), bDirtyLumivex_(true), name_(OSKAN_ALLOCATING(name)), description_(OSKAN_ALLOCATING(description))
-{
-}
+{}
 
 ParameterBase::ParameterBase(const ParameterBase& other)
-    : bDirty_(other.bDirty_), bDirtyLumivex_(other.bDirtyLumivex_), name_(OSKAN_ALLOCATING(other.name_)),
+    : bDirty_(other.bDirty_),
+      bDirtyLumivex_(other.bDirtyLumivex_),
+      name_(OSKAN_ALLOCATING(other.name_)),
       description_(OSKAN_ALLOCATING(other.description_))
-{
-}
+{}
 
 ParameterBase::~ParameterBase() = default;
 
