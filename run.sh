@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Project commands. Usage: ./run.sh <command> [args]
-#   test       install what is missing, build, run every test through ctest (the reference's check included)
+#   test       install what is missing, check the formatting, build, run every test through ctest
+#              (the reference's check included)
 #   demo       build and run the image-pipeline example on its built-in image or a file (writes out/)
 #   bench      build in Release and run the benchmarks
 #   sanitize   build and run the tests under AddressSanitizer+UBSan, ThreadSanitizer and debug containers
@@ -40,8 +41,25 @@ build_preset() {
   cmake --build --preset "$preset" --parallel "$JOBS"
 }
 
+# Fails, naming the command that fixes it, when a tracked C++ source or header differs from what
+# clang-format-14 makes of it with the repository's .clang-format.
+check_format() {
+  if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    echo "Not a git checkout: the formatting check is skipped." >&2
+    return 0
+  fi
+  local files
+  mapfile -t files < <(git ls-files '*.cpp' '*.h')
+  if ! clang-format-14 --dry-run --Werror "${files[@]}"; then
+    echo "The sources above are not formatted. Fix them with:" >&2
+    echo "  git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i" >&2
+    exit 1
+  fi
+}
+
 cmd_test() {
-  ensure_packages "${BASE_PACKAGES[@]}"
+  ensure_packages "${BASE_PACKAGES[@]}" clang-format-14
+  check_format
   build_preset default
   ctest --preset default --parallel "$JOBS" "$@"
 }
@@ -131,7 +149,7 @@ cmd_docs() {
 }
 
 usage() {
-  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 

@@ -15,16 +15,19 @@ std::atomic<int> gStarted{0}; // nodes started in the current run
 std::atomic<int> gFrames{0};  // frames that ended, cancelled or not
 
 // [guide:async-callbacks]
+// Called before each node; true: the node may be processed.
 bool countStart(Node*)
 {
     ++gStarted;
     return true;
-} // true: the node may be processed
+}
+
+// Called at the end of every frame that started.
 bool countFrame(void*)
 {
     ++gFrames;
     return true;
-} // called at the end of every frame that started
+}
 // [guide:end]
 
 // Adds 1 to its producer's number (the source offers 0), working for workMs milliseconds. When
@@ -69,7 +72,8 @@ int main()
 
     b.workMs = 10000;
     // [guide:async-cancel-loop]
-    controller.processAsync();                         // returns at once
+    controller.processAsync(); // returns at once
+
     for (int shown = 0; !controller.wait(0.05, 0.01);) // false: still running after 50 ms of polling
     {
         if (gStarted != shown)

@@ -84,7 +84,7 @@ using Numbers = std::vector<int, Oskan::OskanAllocator<int>>;
 
 void growMarked(Numbers& numbers, int* line)
 {
-    *line = __LINE__;
+    *line = __LINE__ + 1; // the line of the mark
     OSKAN_ALLOCATING(numbers.push_back(1));
 }
 

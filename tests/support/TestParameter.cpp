@@ -27,9 +27,10 @@ boost::shared_ptr<Oskan::DataFlow::ParameterBase> TestParameter::duplicate() con
     if (probe_ != nullptr && ++probe_->duplicateCalls == probe_->failOnDuplicateCall)
         throw ParameterFailure("duplicate");
     using Pointer = boost::shared_ptr<ParameterBase>;
+    using Deleter = Oskan::OskanDeleter<ParameterBase>;
+    using Allocator = Oskan::OskanAllocator<ParameterBase>;
     TestParameter* copy = OSKAN_NEW TestParameter(*this);
-    return OSKAN_ALLOCATING(
-        Pointer(copy, Oskan::OskanDeleter<ParameterBase>(), Oskan::OskanAllocator<ParameterBase>()));
+    return OSKAN_ALLOCATING(Pointer(copy, Deleter(), Allocator()));
 }
 
 bool TestParameter::assign(const ParameterBase& source)

@@ -4,10 +4,10 @@
 /// One-line checks that throw an InternalException carrying the file, the line and a text:
 /// <!-- snippet: check-macros -->
 /// @code
-/// OSKAN_CHECK(pSink);               // "pSink"
-/// OSKAN_ENFORCE(root != NULL);      // "Enforce root != NULL"
-/// OSKAN_RANGE_CHECK(i < v.size());  // "Range error: i < v.size()"
-/// OSKAN_CHECK_TEXT(cond, "text");   // "text"
+/// OSKAN_CHECK(pSink);              // "pSink"
+/// OSKAN_ENFORCE(root != NULL);     // "Enforce root != NULL"
+/// OSKAN_RANGE_CHECK(i < v.size()); // "Range error: i < v.size()"
+/// OSKAN_CHECK_TEXT(cond, "text");  // "text"
 /// @endcode
 
 #include <oskan/core/InternalException.h>

@@ -18,8 +18,8 @@ namespace {
 CPURuntimeException gUncopiedFailure(CPURuntimeException::eOutOfMemory, __FILE__, __LINE__,
                                      "the exception that ended processing could not be copied");
 using Pointer = boost::shared_ptr<ExceptionBase>;
-const Pointer gUncopiedFailurePointer =
-    OSKAN_ALLOCATING(Pointer(&gUncopiedFailure, NullDeleter(), OskanAllocator<ExceptionBase>()));
+using Allocator = OskanAllocator<ExceptionBase>;
+const Pointer gUncopiedFailurePointer = OSKAN_ALLOCATING(Pointer(&gUncopiedFailure, NullDeleter(), Allocator()));
 
 } // namespace
 

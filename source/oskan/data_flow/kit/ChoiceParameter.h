@@ -30,7 +30,11 @@ namespace Kit {
 /// the names ("mode must be one of fast, exact"):
 /// <!-- snippet: choice-parameter -->
 /// @code
-/// enum class Mode { fast, exact };
+/// enum class Mode
+/// {
+///     fast,
+///     exact
+/// };
 /// Kit::ChoiceParameter<Mode> mode("mode", "how to blur", Mode::fast, {{Mode::fast, "fast"}, {Mode::exact, "exact"}});
 /// @endcode
 /// @tparam T the value type, compared with `==`.

@@ -382,8 +382,8 @@ InputConnector* Node::convertToConnector(ParameterBase* pParameter)
 
 void Node::registerParameter(ParameterBase* parameter)
 {
-    parameters_.insert(
-        OSKAN_ALLOCATING(ParameterSet::Pointer(parameter, NullDeleter(), OskanAllocator<ParameterBase>())));
+    using Allocator = OskanAllocator<ParameterBase>;
+    parameters_.insert(OSKAN_ALLOCATING(ParameterSet::Pointer(parameter, NullDeleter(), Allocator())));
 }
 
 bool Node::hasUniqueName(ParameterBase*) const
