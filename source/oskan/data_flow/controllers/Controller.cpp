@@ -580,11 +580,6 @@ void Controller::storeCurrentFailure(bool keepStored) noexcept
     setStatus(eStopped);
 }
 
-void Controller::storeFrameFailure() noexcept
-{
-    storeCurrentFailure(true);
-}
-
 bool Controller::wait(double timeout, double interval)
 {
     OSKAN_CHECK_TEXT(!m_impl->frameOnThisThread(), "wait inside a frame of its own controller");

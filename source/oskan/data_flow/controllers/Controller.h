@@ -245,8 +245,6 @@ private:
     // Stores the exception in flight; with `keepStored`, only if none is stored yet. Sets the
     // status to eStopped in every case, and never throws.
     void storeCurrentFailure(bool keepStored) noexcept;
-    // What a frame lets escape: stored as the frame's failure unless it stored one itself.
-    void storeFrameFailure() noexcept;
     friend class ProcessFrameTask;
 
     NodeList m_nodes;

@@ -17,7 +17,7 @@ void ProcessFrameTask::operator()() const noexcept
     }
     catch (...)
     {
-        m_controller->storeFrameFailure();
+        m_controller->storeCurrentFailure(true);
     }
 }
 

@@ -11,11 +11,6 @@ FrameGroup::FrameGroup(ControllerImpl& owner) noexcept
     : m_owner(owner), m_controller(nullptr), m_queued(0), m_previous(nullptr), m_next(nullptr)
 {}
 
-ControllerImpl& FrameGroup::owner() const noexcept
-{
-    return m_owner;
-}
-
 // Written once, before the first frame is queued (the queue's mutex orders it before every read
 // by a thread that takes a frame); a controller's scheduler state never changes hands.
 void FrameGroup::setController(Controller& controller) noexcept

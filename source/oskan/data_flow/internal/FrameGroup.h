@@ -28,7 +28,6 @@ public:
     FrameGroup& operator=(const FrameGroup&) = delete;
 
     /// The scheduler state this group belongs to.
-    ControllerImpl& owner() const noexcept;
     /// The controller whose frames these are; set when its first frame starts, and never changed.
     void setController(Controller& controller) noexcept;
 
