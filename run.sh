@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Project commands. Usage: ./run.sh <command> [args]
-#   test       install what is missing, build, run every test through ctest
-#   demo       build and run the image-pipeline example on its embedded image (writes out/)
+#   test       install what is missing, build, run every test through ctest (the reference's check included)
+#   demo       build and run the image-pipeline example on its built-in image or a file (writes out/)
 #   bench      build in Release and run the benchmarks
 #   sanitize   build and run the tests under AddressSanitizer+UBSan, ThreadSanitizer and debug containers
-#   docs       build the HTML reference of the public headers (build/docs/html); fails on a warning
+#   docs       build the HTML reference of every header (build/docs/html); fails on a warning
 set -euo pipefail
 cd "$(dirname "$0")"
 
-BASE_PACKAGES=(cmake g++ make pkg-config libtbb-dev libboost-dev libgtest-dev libbenchmark-dev libpng-dev)
+BASE_PACKAGES=(cmake g++ make pkg-config libtbb-dev libboost-dev libgtest-dev libbenchmark-dev libpng-dev
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev doxygen)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Installs the given Debian packages when some are missing: with apt-get when running as root,
@@ -46,11 +47,12 @@ cmd_test() {
 }
 
 # Builds the image-pipeline example in the default preset's build folder and runs it on its
-# built-in image (or on the input file given), writing its images and graph into out/. Arguments go
-# to the program: ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.png, ./run.sh demo --help.
+# built-in image (or on the input file given: PNG, JPEG, TIFF, BMP, WebP, PBM, PGM, PPM), writing its
+# images, in the input's format, and its graph into out/. Arguments go to the program:
+# ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.jpg, ./run.sh demo --help.
 # GraphViz's dot, when installed, also draws the graph as out/graph.png.
 cmd_demo() {
-  ensure_packages "${BASE_PACKAGES[@]}" libpng-dev
+  ensure_packages "${BASE_PACKAGES[@]}"
   cmake --preset default >/dev/null
   cmake --build --preset default --target image_pipeline --parallel "$JOBS"
   build/default/examples/image_pipeline/image_pipeline --output-dir out "$@"
@@ -119,13 +121,13 @@ cmd_bench() {
 }
 
 # Builds the HTML reference of the headers that docs/Doxyfile covers into build/docs/html with
-# Debian's doxygen. Any warning fails the command: a public class or member without a comment, a
-# comment that names a parameter the function does not have, a broken reference.
+# Debian's doxygen, as the test docs.reference_has_no_warnings does. Any warning fails the command:
+# a public class or member without a comment, a comment that names a parameter the function does
+# not have, a broken reference.
 cmd_docs() {
-  ensure_packages doxygen
-  rm -rf build/docs
-  doxygen docs/Doxyfile
-  echo "Reference written to build/docs/html/index.html"
+  ensure_packages cmake doxygen
+  cmake -DDOXYGEN="$(command -v doxygen)" -DSOURCE_DIR="$PWD" -DWORK_DIR="$PWD/build/docs" \
+    -P tests/docs/BuildReference.cmake
 }
 
 usage() {

@@ -15,8 +15,9 @@ NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 MISSING = "-"
 
 
-def load_medians(path):
-    """Maps each benchmark name (without the /real_time suffix) to (ns per iteration, units)."""
+def load_medians(path, clock="real_time"):
+    """Maps each benchmark name (without the /real_time suffix) to (ns per iteration, units, entry), read
+    from the given clock ("real_time" or "cpu_time")."""
     with open(path) as handle:
         document = json.load(handle)
     runs, medians = {}, {}
@@ -26,7 +27,7 @@ def load_medians(path):
         if entry.get("error_occurred"):
             continue
         name = entry.get("run_name", entry["name"]).replace("/real_time", "")
-        sample = (entry["real_time"] * NS_PER_UNIT[entry.get("time_unit", "ns")], entry.get("units", 1.0))
+        sample = (entry[clock] * NS_PER_UNIT[entry.get("time_unit", "ns")], entry.get("units", 1.0), entry)
         if entry.get("run_type") == "aggregate":
             if entry.get("aggregate_name") == "median":
                 medians[name] = sample
@@ -48,6 +49,11 @@ class Results:
     def per_second(self, name):
         value = self.per_unit(name)
         return 1e9 / value if value else None
+
+    def counter(self, name, key):
+        """A user counter of the benchmark (its median with repetitions), or None."""
+        sample = self.samples.get(name)
+        return sample[2].get(key) if sample else None
 
 
 def ratio(numerator, denominator):
@@ -89,21 +95,48 @@ class Goals:
         self.rows.append([description, show(measured), target, verdict])
 
 
-def walk_section(results, goals):
+WALK_SHAPES = [("chain of 10", "chain", "nodes:10"), ("chain of 100", "chain", "nodes:100"),
+               ("chain of 1,000", "chain", "nodes:1000"), ("reduction tree, depth 6", "tree", "depth:6"),
+               ("diamond, width 64", "diamond", "width:64")]
+
+
+def walk_family(results, goals, prefix, family, floor_label):
+    """One family's walk table (benchmarks PREFIX + SHAPE/PEER/ARGUMENT) and its goals."""
     rows = []
-    shapes = [("chain of 10", "chain", "nodes:10"), ("chain of 100", "chain", "nodes:100"),
-              ("chain of 1,000", "chain", "nodes:1000"), ("reduction tree, depth 6", "tree", "depth:6")]
-    for label, family, argument in shapes:
-        walk = results.per_unit(f"{family}/walk/{argument}")
-        flow = results.per_unit(f"{family}/flow_graph/{argument}")
-        floor = results.per_unit(f"{family}/floor/{argument}")
-        flow_over_walk, walk_over_floor = ratio(flow, walk), ratio(walk, floor)
-        rows.append([label, show(walk), show(flow), show(floor), show(flow_over_walk), show(walk_over_floor)])
-        if argument in ("nodes:1000", "depth:6"):
-            goals.at_least(f"walk: flow graph / walk, {label}", flow_over_walk, 1.25)
-            goals.at_most(f"walk: walk / floor, {label}", walk_over_floor, 3)
-    table("Graph walk: process + flushGraph, ns per node",
-          ["graph", "walk", "flow graph", "floor", "flow graph / walk", "walk / floor"], rows)
+    for label, shape, argument in WALK_SHAPES:
+        walk, flow, light, floor = (results.per_unit(f"{prefix}{shape}/{peer}/{argument}")
+                                    for peer in ("walk", "flow_graph", "lightweight", "floor"))
+        flow_over_walk, light_over_walk, walk_over_floor = ratio(flow, walk), ratio(light, walk), ratio(walk, floor)
+        rows.append([label, show(walk), show(flow), show(light), show(floor), show(flow_over_walk),
+                     show(light_over_walk), show(walk_over_floor)])
+        if shape in ("chain", "tree") and argument in ("nodes:1000", "depth:6"):
+            goals.at_least(f"{family}: flow graph / walk, {label}", flow_over_walk, 1.25)
+        if shape in ("tree", "diamond"):
+            goals.at_least(f"{family}: lightweight flow graph / walk, {label}", light_over_walk, 0.75)
+        if argument == "nodes:1000":
+            goals.at_most(f"{family}: walk / floor, {label}", walk_over_floor, 2.5)
+    table(f"Graph walk, {family}: process + flushGraph, ns per node",
+          ["graph", "walk", "flow graph", "lightweight flow graph", f"floor ({floor_label})", "flow graph / walk",
+           "lightweight / walk", "walk / floor"], rows)
+
+
+def walk_costs(results):
+    """The host-layout walk beside the node calls it makes, added one kind at a time."""
+    rows = []
+    for label, shape, argument in WALK_SHAPES:
+        floor, process, flush, calls, walk = (results.per_unit(f"host/{shape}/{kind}/{argument}")
+                                              for kind in ("floor", "process", "process_flush", "calls", "walk"))
+        rows.append([label, show(floor), show(process), show(flush), show(calls), show(walk),
+                     show(ratio(walk, calls))])
+    table("Graph walk, host layout: the walk beside its calls on the nodes, ns per node",
+          ["graph", "floor (work)", "process", "process + flush",
+           "all calls (+ isReady, lock, callbacks), walk order", "walk", "walk / all calls"], rows)
+
+
+def walk_section(results, goals):
+    walk_family(results, goals, "", "library nodes", "process + flush")
+    walk_family(results, goals, "host/", "host layout", "the host's own work")
+    walk_costs(results)
     lock_rows = []
     walk = results.per_unit("chain/walk/nodes:1000")
     for label, name in (("NodeMutex (the node lock)", "lock/node_mutex"),
@@ -132,9 +165,9 @@ def slices_section(results, goals):
     synchronous = results.per_second("blur/process")
     polled = results.per_second("blur/frame_polled")
     share = ratio(polled, synchronous)
-    goals.at_least("slices: frame polled every ms / process(), blur node", share, 0.9)
-    table("A sliced node's run: process() against a frame whose host polls every millisecond, million rows "
-          "per second", ["process()", "processAsync + wait(10.0, 0.001)", "frame / process()"],
+    goals.at_least("slices: frame polled every ms / process(), 16-pass blur node", share, 0.9)
+    table("A sliced node's run (16 blur passes): process() against a frame whose host polls every millisecond, "
+          "million rows per second", ["process()", "processAsync + wait(10.0, 0.001)", "frame / process()"],
           [[show(synchronous and synchronous / 1e6), show(polled and polled / 1e6), show(share)]])
 
 
@@ -179,6 +212,30 @@ def writer_section(results, goals):
           ["start", "1,000 nodes", "4,000 nodes", "16,000 nodes", "16,000 / 1,000"], rows)
 
 
+def opencv_section(results, goals):
+    framework = results.per_unit("opencv_pipeline/framework")
+    banded = results.per_unit("opencv_pipeline/framework_single_thread_mode")
+    serial = results.per_unit("opencv_pipeline/opencv_serial")
+    threaded = results.per_unit("opencv_pipeline/opencv_threads/threads:2")
+    over_serial, over_threaded = ratio(serial, framework), ratio(threaded, framework)
+    goals.at_least("image pipeline: OpenCV serial sequence / framework (2 threads)", over_serial, 1.8)
+    goals.at_least("image pipeline: OpenCV's own 2 threads / framework (2 threads)", over_threaded, 1.0)
+    ms = lambda value: value and value / 1e6
+    table("Image pipeline on a 4096 x 3072 colour image, source to blend, ms",
+          ["framework, 2 threads", "framework, single-thread mode", "OpenCV calls in sequence, 1 thread",
+           "the same, OpenCV's 2 threads", "serial / framework", "OpenCV 2 threads / framework",
+           "single-thread mode / framework"],
+          [[show(ms(framework)), show(ms(banded)), show(ms(serial)), show(ms(threaded)), show(over_serial),
+            show(over_threaded), show(ratio(banded, framework))]])
+    rows = []
+    for extension in ("jpg", "png"):
+        name = f"opencv_pipeline/demo_peak_memory/{extension}/iterations:1"
+        rows.append([extension, show(results.counter(name, "decoded_mib")), show(results.counter(name, "peak_mib")),
+                     show(results.counter(name, "peak_multiple"))])
+    table("The demo's peak memory: read, decode, process and write a 4096 x 3072 colour file",
+          ["input", "decoded image, MiB", "rise of the peak resident set, MiB", "peak / decoded image"], rows)
+
+
 def describe(context):
     cpus = context.get("num_cpus", "?")
     mhz = context.get("mhz_per_cpu", "?")
@@ -201,6 +258,7 @@ def main(arguments):
     async_section(results, goals)
     librarian_section(results, goals)
     writer_section(results, goals)
+    opencv_section(results, goals)
     table("Goals", ["goal", "measured", "target", "verdict"], goals.rows)
     return 0
 

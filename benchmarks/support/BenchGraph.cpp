@@ -1,31 +1,36 @@
 #include "BenchGraph.h"
 
-#include <oskan/data_flow/connectors/Connect.h>
-#include <oskan/data_flow/controllers/Controller.h>
+#include <memory>
+#include <vector>
 
 namespace OskanBench {
 
-BenchGraph::BenchGraph(const GraphShape& shape)
+namespace {
+
+double sinkValueOfOneRun(const GraphShape& shape)
 {
-    nodes_.reserve(shape.size());
-    for (std::size_t index = 0; index < shape.size(); ++index) {
-        const std::vector<std::size_t>& producers = shape.producersOf(index);
-        nodes_.push_back(std::make_unique<SumNode>(producers.size()));
-        for (std::size_t input = 0; input < producers.size(); ++input)
-            Oskan::DataFlow::Connect(nodes_.back()->inputAt(input), nodes_[producers[input]]->result());
+    std::vector<double> values(shape.size(), 1.0);
+    for (std::size_t node = 0; node < shape.size(); ++node) {
+        for (std::size_t producer : shape.producersOf(node))
+            values[node] += values[producer];
     }
+    return values[shape.sink()];
 }
 
-void BenchGraph::handTo(Oskan::DataFlow::Controller& controller)
+} // namespace
+
+BenchGraph::BenchGraph(const GraphShape& shape)
+    : ShapedGraph(shape,
+                  [](std::size_t, std::size_t inputs, std::size_t outputs) {
+                      return std::make_unique<SumNode>(inputs, outputs);
+                  }),
+      expectedSinkValue_(sinkValueOfOneRun(shape))
 {
-    for (const std::unique_ptr<SumNode>& node : nodes_)
-        controller.addNode(node.get());
-    controller.setSinkNode(&sink());
 }
 
 bool BenchGraph::sinkHoldsCompleteResult()
 {
-    return sink().result().hasData() && sink().result().value() == double(size());
+    return sink().result().hasData() && sink().result().value() == expectedSinkValue_;
 }
 
 } // namespace OskanBench

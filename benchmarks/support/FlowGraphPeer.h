@@ -14,8 +14,9 @@ namespace OskanBench {
 // A tbb::flow::graph of the given shape in the peer arena. Each flow node runs
 // `work.process(i)` once all its producers have run; `run` starts the leaves and waits for the
 // sink, and `flush` has `work.flush(i)` called on every node, as the framework's flushGraph does.
-// `Work` provides `void process(std::size_t)` and `void flush(std::size_t)`.
-template <class Work>
+// `Work` provides `void process(std::size_t)` and `void flush(std::size_t)`; `Policy` is empty (the
+// default policy) or tbb::flow::lightweight.
+template <class Work, class... Policy>
 class FlowGraphPeer
 {
 public:
@@ -48,7 +49,7 @@ public:
     }
 
 private:
-    using FlowNode = tbb::flow::continue_node<tbb::flow::continue_msg>;
+    using FlowNode = tbb::flow::continue_node<tbb::flow::continue_msg, Policy...>;
 
     // The graph is made inside the arena so that it runs there.
     void build(const GraphShape& shape)

@@ -27,4 +27,27 @@ GraphShape GraphShape::reductionTree(std::size_t depth)
     return shape;
 }
 
+GraphShape GraphShape::diamond(std::size_t width)
+{
+    GraphShape shape;
+    shape.producers_.resize(1);
+    for (std::size_t node = 0; node < width; ++node)
+        shape.producers_.push_back({0});
+    std::vector<std::size_t> middle;
+    for (std::size_t node = 1; node <= width; ++node)
+        middle.push_back(node);
+    shape.producers_.push_back(middle);
+    return shape;
+}
+
+std::vector<std::size_t> GraphShape::consumerCounts() const
+{
+    std::vector<std::size_t> counts(size(), 0);
+    for (const std::vector<std::size_t>& producers : producers_) {
+        for (std::size_t producer : producers)
+            ++counts[producer];
+    }
+    return counts;
+}
+
 } // namespace OskanBench

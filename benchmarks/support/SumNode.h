@@ -11,13 +11,15 @@
 
 namespace OskanBench {
 
-// A trivial node: its output is one plus the sum of its inputs.
+// A trivial node: its outputs carry one plus the sum of its inputs. The first output is a member
+// of the node; a node feeding several consumers has its further outputs on the heap.
 class SumNode : public Oskan::DataFlow::Node
 {
 public:
-    explicit SumNode(std::size_t inputCount);
+    explicit SumNode(std::size_t inputCount, std::size_t outputCount = 1);
 
     ValueInput& inputAt(std::size_t index) { return *inputs_[index]; }
+    ValueOutput& outputAt(std::size_t index) { return index == 0 ? output_ : *fanOut_[index - 1]; }
     ValueOutput& result() { return output_; }
 
 protected:
@@ -26,6 +28,7 @@ protected:
 private:
     std::vector<std::unique_ptr<ValueInput>> inputs_;
     ValueOutput output_;
+    std::vector<std::unique_ptr<ValueOutput>> fanOut_;
 };
 
 } // namespace OskanBench

@@ -81,14 +81,30 @@ void blurSlices(benchmark::State& state)
     reportUnits(state, kImageSide);
 }
 
-// The blur node as the sink of a controller, run by `run`; the node works in slices from its
-// internalProcess, as a host's node does.
+// A node of a heavier filter: 16 passes of the blur, each a parallel loop, so that one run takes
+// tens of milliseconds as an image filter does, and a host's poll every millisecond is a small
+// share of it.
+class RepeatedBlurNode : public BlurNode
+{
+public:
+    using BlurNode::BlurNode;
+
+protected:
+    void internalProcess() override
+    {
+        for (int pass = 0; pass < 16; ++pass)
+            controller()->processSlices(this);
+    }
+};
+
+// The repeated blur node as the sink of a controller, run by `run`; the node works in slices
+// from its internalProcess, as a host's node does.
 template <class Run>
 void timeBlurRuns(benchmark::State& state, Run run)
 {
     using Oskan::DataFlow::Controller;
     BlurImages& images = blurImages();
-    BlurNode node(images.source, images.target);
+    RepeatedBlurNode node(images.source, images.target);
     Controller controller;
     controller.addNode(&node);
     controller.setSinkNode(&node);
@@ -98,7 +114,7 @@ void timeBlurRuns(benchmark::State& state, Run run)
     }
     if (controller.getException())
         state.SkipWithError("a slice failed");
-    reportUnits(state, kImageSide);
+    reportUnits(state, 16 * kImageSide);
 }
 
 void blurProcess(benchmark::State& state)

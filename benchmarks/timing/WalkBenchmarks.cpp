@@ -1,22 +1,16 @@
-// Graph walk over chains and a reduction tree of trivial nodes: the controller's process and
-// flushGraph, a tbb::flow::graph of the same shape running the same node work in a 2-thread
-// arena, and the floor, a loop calling each node's process and flush directly.
+// Graph walk over chains, a reduction tree and a diamond of trivial nodes: the controller's
+// process and flushGraph, tbb::flow::graphs of the same shape running the same node work in a
+// 2-thread arena (default and lightweight policy), and the floor, a loop calling each node's
+// process and flush directly.
 #include "support/BenchGraph.h"
 #include "support/FlowGraphPeer.h"
-#include "support/GraphShape.h"
 #include "support/Reporting.h"
+#include "support/WalkShapes.h"
 
 #include <oskan/data_flow/controllers/Controller.h>
 
 namespace OskanBench {
 namespace {
-
-constexpr std::size_t kTreeDepth = 6;
-
-GraphShape shapeFor(const benchmark::State& state, bool tree)
-{
-    return tree ? GraphShape::reductionTree(kTreeDepth) : GraphShape::chain(std::size_t(state.range(0)));
-}
 
 // Runs `processAll` once untimed to check that it computes the whole graph, then times it
 // followed by `flushAll`.
@@ -35,17 +29,17 @@ void timeRuns(benchmark::State& state, BenchGraph& graph, ProcessAll processAll,
     reportUnits(state, graph.size());
 }
 
-void walkController(benchmark::State& state, bool tree)
+void walkController(benchmark::State& state, WalkShape shape)
 {
-    BenchGraph graph(shapeFor(state, tree));
+    BenchGraph graph(walkShapeFor(state, shape));
     Oskan::DataFlow::Controller controller;
     graph.handTo(controller);
     timeRuns(state, graph, [&] { controller.process(); }, [&] { controller.flushGraph(); });
 }
 
-void walkFloor(benchmark::State& state, bool tree)
+void walkFloor(benchmark::State& state, WalkShape shape)
 {
-    BenchGraph graph(shapeFor(state, tree));
+    BenchGraph graph(walkShapeFor(state, shape));
     timeRuns(
         state, graph,
         [&] {
@@ -58,26 +52,19 @@ void walkFloor(benchmark::State& state, bool tree)
         });
 }
 
-void walkFlowGraph(benchmark::State& state, bool tree)
+template <class... Policy>
+void walkFlowGraph(benchmark::State& state, WalkShape shape)
 {
-    BenchGraph graph(shapeFor(state, tree));
-    FlowGraphPeer<BenchGraph> flow(shapeFor(state, tree), graph);
+    BenchGraph graph(walkShapeFor(state, shape));
+    FlowGraphPeer<BenchGraph, Policy...> flow(walkShapeFor(state, shape), graph);
     timeRuns(state, graph, [&] { flow.run(); }, [&] { flow.flush(); });
 }
 
-void registerWalk(const char* name, void (*function)(benchmark::State&, bool))
-{
-    const std::string prefix = name;
-    benchmark::RegisterBenchmark(("chain/" + prefix).c_str(), function, false)
-        ->ArgName("nodes")->Arg(10)->Arg(100)->Arg(1000)->UseRealTime();
-    benchmark::RegisterBenchmark(("tree/" + prefix).c_str(), function, true)
-        ->ArgName("depth")->Arg(kTreeDepth)->UseRealTime();
-}
-
 const bool registered = [] {
-    registerWalk("walk", walkController);
-    registerWalk("floor", walkFloor);
-    registerWalk("flow_graph", walkFlowGraph);
+    registerWalkShapes("", "walk", walkController);
+    registerWalkShapes("", "floor", walkFloor);
+    registerWalkShapes("", "flow_graph", walkFlowGraph<>);
+    registerWalkShapes("", "lightweight", walkFlowGraph<tbb::flow::lightweight>);
     return true;
 }();
 

@@ -14,8 +14,10 @@ using namespace Oskan::DataFlow;
 std::atomic<int> gStarted{0}; // nodes started in the current run
 std::atomic<int> gFrames{0};  // frames that ended, cancelled or not
 
+// [guide:async-callbacks]
 bool countStart(Node*) { ++gStarted; return true; } // true: the node may be processed
 bool countFrame(void*) { ++gFrames; return true; }  // called at the end of every frame that started
+// [guide:end]
 
 // Adds 1 to its producer's number (the source offers 0), working for workMs milliseconds. When
 // cancelled it stops and publishes nothing, so that its consumers are not processed.
@@ -58,6 +60,7 @@ int main()
     controller.registerProcessingCompletedCallback(&countFrame, nullptr);
 
     b.workMs = 10000;
+    // [guide:async-cancel-loop]
     controller.processAsync(); // returns at once
     for (int shown = 0; !controller.wait(0.05, 0.01);) // false: still running after 50 ms of polling
     {
@@ -66,6 +69,7 @@ int main()
         if (gStarted == 3)
             controller.cancelProcess(); // b is at work; the next wait flushes the graph and resets
     }
+    // [guide:end]
     std::cout << "cancelled: " << gStarted << " of 4 nodes started, " << gFrames << " frame ended\n";
     const bool cancelled = gStarted == 3 && gFrames == 1 && !c.out.hasData();
 

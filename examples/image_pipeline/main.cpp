@@ -1,7 +1,6 @@
 // The image-pipeline example host: see app/DemoApplication.h and docs/guide.md.
 #include "app/DemoApplication.h"
-
-#include <oskan/core/CoreLibrary.h>
+#include "app/InterruptWatcher.h"
 
 #include <iostream>
 #include <string>
@@ -9,8 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, so that every thread blocks Ctrl-C and the watcher receives it.
+    ImagePipeline::InterruptWatcher::blockInterrupts();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const int status = ImagePipeline::DemoApplication(std::cout, std::cerr).run(arguments);
-    Oskan::Core::Library::terminate();
-    return status;
+    return ImagePipeline::DemoApplication(std::cout, std::cerr).run(arguments);
 }

@@ -62,6 +62,7 @@ int main()
     controller.addNode(&squareRoots);
     controller.setSinkNode(&squareRoots);
 
+    // [guide:slices-after-a-failure]
     numbers.values[700] = -1.0;
     controller.process(); // returns normally: a failed slice is stored, not thrown
     const auto failure = controller.getException();
@@ -74,6 +75,7 @@ int main()
     controller.saveException(nullptr); // process() does not clear the stored failure
     numbers.values[700] = 9.0;
     controller.process();
+    // [guide:end]
     const Values* roots = squareRoots.out.valueOrNull();
     std::cout << "second run: root of 9 = " << (roots ? (*roots)[700] : -1.0) << "\n";
     return failure && !published && !controller.getException() && roots && (*roots)[700] == 3.0 ? 0 : 1;

@@ -46,19 +46,6 @@ void restoreScheduler()
     ControllerImpl::initializeScheduler(Controller::getNumberOfThreads());
 }
 
-// Waits for the controller's frames and cleans up after a cancellation; bounded, so that a
-// controller left running without a frame fails the test instead of hanging it.
-bool settle(Controller& controller)
-{
-    return controller.wait(5.0, 0.001);
-}
-
-bool runFrame(Controller& controller)
-{
-    controller.processAsync();
-    return controller.wait(60.0, 0.001);
-}
-
 // After any failure the controller is stopped and runs the graph again without one.
 void expectRunsAgain(Controller& controller, TestNode& sink)
 {

@@ -111,10 +111,8 @@ void insertOne(Attempt& attempt, bool withPosition)
     if (outcome == Outcome::Completed)
     {
         ASSERT_EQ(target.size(), 2u);
-    {
         EXPECT_EQ(target.parameter(1), parameter);
         return;
-    }
     }
     EXPECT_EQ(target.size(), 1u);
     EXPECT_EQ(parameter.use_count(), usersBefore);
@@ -142,6 +140,31 @@ void insertRange(Attempt& attempt)
     for (std::size_t i = 0; i < appended && i < source.size(); ++i)
         expected.push_back(source.parameter(i)->name());
     EXPECT_EQ(names, expected);
+}
+
+// A range of the set itself: duplicates of its own parameters go onto its end.
+void insertOwnRange(Attempt& attempt)
+{
+    ParameterSet target = parameterSet({"alpha", "beta", "gamma"});
+    const std::vector<String> namesBefore = namesOf(target);
+    const std::vector<const ParameterBase*> originals = {target.parameter(0).get(), target.parameter(1).get(),
+                                                         target.parameter(2).get()};
+    const ParameterSet& view = target;
+    const Outcome outcome = attempt.run([&] { target.insert(view.begin() + 1, view.end()); });
+    expectOutward(outcome);
+    // The duplicates appended before a failure stay, in order, behind the untouched originals.
+    const std::vector<String> names = namesOf(target);
+    ASSERT_GE(names.size(), namesBefore.size());
+    const std::size_t appended = names.size() - namesBefore.size();
+    EXPECT_EQ(appended == 2, outcome == Outcome::Completed) << appended << " appended";
+    std::vector<String> expected = namesBefore;
+    for (std::size_t i = 0; i < appended && i < 2; ++i)
+        expected.push_back(namesBefore[1 + i]);
+    EXPECT_EQ(names, expected);
+    for (std::size_t i = 0; i < originals.size(); ++i)
+        EXPECT_EQ(target.parameter(i).get(), originals[i]);
+    for (std::size_t i = originals.size(); i < target.size(); ++i)
+        EXPECT_NE(target.parameter(i).get(), originals[i - 2]) << "a duplicate, not the parameter itself";
 }
 
 void combineSets(Attempt& attempt)
@@ -188,6 +211,7 @@ std::vector<SweepCase> parameterSweepCases()
         {"ParameterSet insert", [](Attempt& a) { insertOne(a, false); }},
         {"ParameterSet positional insert", [](Attempt& a) { insertOne(a, true); }},
         {"ParameterSet range insert", insertRange},
+        {"ParameterSet range insert of its own parameters", insertOwnRange},
         {"combine", combineSets},
         {"ParameterSet::getParameter", findInSet},
     };

@@ -87,11 +87,22 @@ bool isUncopiedFailure(const boost::shared_ptr<Oskan::ExceptionBase>& found)
                                           "the exception that ended processing could not be copied"));
 }
 
+bool settle(Controller& controller)
+{
+    return controller.wait(5.0, 0.001);
+}
+
+bool runFrame(Controller& controller)
+{
+    controller.processAsync();
+    return controller.wait(60.0, 0.001);
+}
+
 std::vector<SweepCase> allSweepCases()
 {
     std::vector<SweepCase> cases;
-    for (std::vector<SweepCase> (*list)() : {coreSweepCases, graphSweepCases, parameterSweepCases,
-                                             controllerSweepCases, librarianSweepCases, diagnosticSweepCases})
+    for (std::vector<SweepCase> (*list)() : {coreSweepCases, graphSweepCases, parameterSweepCases, controllerSweepCases,
+                                             librarianSweepCases, diagnosticSweepCases, kitSweepCases})
     {
         std::vector<SweepCase> more = list();
         cases.insert(cases.end(), more.begin(), more.end());

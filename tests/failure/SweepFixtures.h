@@ -38,6 +38,12 @@ std::string conditionText(Oskan::CPURuntimeException::ExceptionCondition conditi
 // The failure a controller stores when the copy of an exception could not be made.
 bool isUncopiedFailure(const boost::shared_ptr<Oskan::ExceptionBase>& found);
 
+// Waits for the controller's frames and cleans up after a cancellation; bounded, so that a
+// controller left running without a frame fails the test instead of hanging it.
+bool settle(Controller& controller);
+// Starts a frame and waits for it.
+bool runFrame(Controller& controller);
+
 // The sweep cases, one list per subsystem.
 std::vector<SweepCase> graphSweepCases();
 std::vector<SweepCase> parameterSweepCases();
@@ -45,6 +51,7 @@ std::vector<SweepCase> controllerSweepCases();
 std::vector<SweepCase> librarianSweepCases();
 std::vector<SweepCase> diagnosticSweepCases();
 std::vector<SweepCase> coreSweepCases();
+std::vector<SweepCase> kitSweepCases();
 std::vector<SweepCase> allSweepCases();
 
 } // namespace OskanTest

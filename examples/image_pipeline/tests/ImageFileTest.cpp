@@ -1,44 +1,123 @@
-// Reading and writing image files: round trips, header variants and every kind of bad file.
+// Reading and writing image files: every format in the layouts it holds, 16-bit samples, EXIF
+// orientation, and every kind of bad file, each refused with one line naming the file.
 #include "TemporaryFolder.h"
 #include "TestImages.h"
 
-#include "image/DefaultImage.h"
-#include "io/BinaryFile.h"
 #include "io/ImageFile.h"
 #include "io/ImageFileError.h"
-#include "io/PngCodec.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
+
+#include <sys/resource.h>
 
 #include <cstring>
-
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
 namespace ImagePipelineTest {
 namespace {
 
 using namespace ImagePipeline;
+using Bytes = BinaryFile::Bytes;
 using namespace std::string_literals;
 
-TEST(ImageFile, WritesAndReadsBackEveryKindAndShape)
+ImageData imageOf(const cv::Mat& pixels, const cv::Mat& alpha = cv::Mat())
 {
-    const Image colour = DefaultImage::create(97, 61);
-    const Image images[] = {colour, TestImages::grey(colour), TestImages::noise(1, 1, 3), TestImages::noise(5, 3, 1)};
-    TemporaryFolder folder;
-    for (const char* name : {"image.png", "image.PNG", "image.pnm"})
-        for (const Image& image : images)
-        {
-            SCOPED_TRACE(std::string(name) + ", " + std::to_string(image.channels()) + " channel(s)");
-            ImageFile::write(folder.file(name), image);
-            EXPECT_EQ(ImageFile::read(folder.file(name)), image);
-        }
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"image.PNG", "image.png", "image.pnm"}));
+    ImageData image;
+    image.pixels = pixels;
+    image.alpha = alpha;
+    return image;
 }
 
-// A PNG in a format the example never writes, such as one with an alpha channel.
-BinaryFile::Bytes pngOfFormat(png_uint_32 format, png_uint_32 width, const std::vector<std::uint8_t>& samples)
+cv::Mat withChannels(const cv::Mat& image, int channels)
+{
+    if (image.channels() == channels)
+        return image;
+    cv::Mat result;
+    cv::cvtColor(image, result, channels == 1 ? cv::COLOR_BGR2GRAY : cv::COLOR_GRAY2BGR);
+    return result;
+}
+
+double meanDifference(const cv::Mat& a, const cv::Mat& b)
+{
+    return cv::norm(a, b, cv::NORM_L1) / double(a.total() * a.channels());
+}
+
+struct FormatCase
+{
+    const char* extension;
+    int greyChannels;   // what a grey image reads back as
+    int colourChannels; // and a colour one
+    bool keepsAlpha;
+    bool lossless;
+};
+
+TEST(ImageFile, WritesAndReadsBackEveryFormatInTheLayoutsItHolds)
+{
+    const FormatCase formats[] = {
+        {"png", 1, 3, true, true},  {"tif", 1, 3, true, true},  {"bmp", 1, 3, false, true},
+        {"pgm", 1, 1, false, true}, {"ppm", 3, 3, false, true}, {"jpg", 1, 3, false, false},
+        {"webp", 3, 3, true, false},
+    };
+    const cv::Mat alpha = TestImages::noise(61, 47, CV_8UC1, 7);
+    TemporaryFolder folder;
+    for (const FormatCase& format : formats)
+        for (const int channels : {1, 3})
+            for (const bool withAlpha : {false, true})
+            {
+                SCOPED_TRACE(std::string(format.extension) + ", " + std::to_string(channels) + " channel(s)" +
+                             (withAlpha ? " with alpha" : ""));
+                const cv::Mat pixels = TestImages::picture(61, 47, channels);
+                const std::string path = folder.file("image." + std::string(format.extension));
+                ImageFile::write(path, imageOf(pixels, withAlpha ? alpha : cv::Mat()));
+                const ImageData read = ImageFile::read(path);
+
+                // Grey with alpha is written as colour with alpha.
+                const bool alphaKept = withAlpha && format.keepsAlpha;
+                const int expectedChannels = channels == 1 && !alphaKept ? format.greyChannels : format.colourChannels;
+                const cv::Mat expected = withChannels(pixels, expectedChannels);
+                if (format.lossless)
+                    EXPECT_TRUE(TestImages::identical(read.pixels, expected));
+                else
+                {
+                    ASSERT_EQ(read.pixels.type(), expected.type());
+                    EXPECT_LT(meanDifference(read.pixels, expected), 10.0); // lossy, on a small busy picture
+                }
+                if (alphaKept)
+                    EXPECT_TRUE(TestImages::identical(read.alpha, alpha));
+                else
+                    EXPECT_TRUE(read.alpha.empty());
+            }
+}
+
+TEST(ImageFile, ReadsSixteenBitSamplesAsEightBitOnesRounded)
+{
+    TemporaryFolder folder;
+    for (const char* extension : {".png", ".tif", ".pgm", ".ppm"})
+        for (const int channels : {1, 3})
+        {
+            const std::string name = "deep" + std::string(extension);
+            if ((name.back() == 'm') && (channels == 1) != (name == "deep.pgm"))
+                continue; // PGM holds grey only, PPM colour only
+            SCOPED_TRACE(name + ", " + std::to_string(channels) + " channel(s)");
+            const cv::Mat deep = TestImages::noise(9, 5, CV_16UC(channels));
+            TestImages::writeBytes(folder.file(name), TestImages::encoded(extension, deep));
+            cv::Mat expected;
+            deep.convertTo(expected, CV_8U, 1.0 / 257.0);
+            EXPECT_TRUE(TestImages::identical(ImageFile::read(folder.file(name)).pixels, expected));
+        }
+}
+
+// A PNG of a layout that OpenCV does not write.
+Bytes pngOfFormat(png_uint_32 format, png_uint_32 width, const std::vector<std::uint8_t>& samples)
 {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -46,109 +125,200 @@ BinaryFile::Bytes pngOfFormat(png_uint_32 format, png_uint_32 width, const std::
     png.width = width;
     png.height = 1;
     png.format = format;
-    BinaryFile::Bytes bytes(1024);
+    Bytes bytes(1024);
     png_alloc_size_t size = bytes.size();
     EXPECT_NE(png_image_write_to_memory(&png, bytes.data(), &size, 0, samples.data(), 0, nullptr), 0) << png.message;
     bytes.resize(size);
     return bytes;
 }
 
-TEST(ImageFile, ReadsPngsWithAlphaAsOpaqueImagesOnWhite)
+TEST(ImageFile, KeepsTheGreyOfAGreyPngWithAlpha)
 {
     TemporaryFolder folder;
-    TestImages::writeBytes(folder.file("rgba.png"),
-                           pngOfFormat(PNG_FORMAT_RGBA, 2, {10, 20, 30, 255, 10, 20, 30, 0}));
-    Image colour(2, 1, 3);
-    colour.pixels() = {10, 20, 30, 255, 255, 255};
-    EXPECT_EQ(ImageFile::read(folder.file("rgba.png")), colour);
-
-    TestImages::writeBytes(folder.file("grey-alpha.png"), pngOfFormat(PNG_FORMAT_GA, 2, {40, 255, 40, 0}));
-    EXPECT_EQ(ImageFile::read(folder.file("grey-alpha.png")), TestImages::greyRows({{40, 255}}));
+    TestImages::writeBytes(folder.file("grey-alpha.png"), pngOfFormat(PNG_FORMAT_GA, 2, {40, 255, 90, 0}));
+    const ImageData image = ImageFile::read(folder.file("grey-alpha.png"));
+    EXPECT_TRUE(TestImages::identical(image.pixels, cv::Mat_<uchar>({1, 2}, {40, 90})));
+    EXPECT_TRUE(TestImages::identical(image.alpha, cv::Mat_<uchar>({1, 2}, {255, 0})));
 }
 
-TEST(ImageFile, ReadsNetpbmHeaderVariants)
+// EXIF data in the TIFF layout with one entry, the orientation.
+Bytes exifWithOrientation(int orientation)
 {
-    struct Case
-    {
-        const char* name;
-        std::string bytes;
-        Image expected;
+    return {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, std::uint8_t(orientation), 0, 0,
+            0, 0, 0, 0};
+}
+
+void appendBigEndian(Bytes& bytes, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(std::uint8_t(value >> shift));
+}
+
+Bytes pngChunk(const std::string& type, const Bytes& data)
+{
+    Bytes chunk;
+    appendBigEndian(chunk, std::uint32_t(data.size()));
+    for (const char letter : type)
+        chunk.push_back(std::uint8_t(letter));
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    appendBigEndian(chunk, std::uint32_t(crc32(0, chunk.data() + 4, uInt(chunk.size() - 4))));
+    return chunk;
+}
+
+// The PNG with an eXIf chunk after its header chunk (8 + 25 bytes).
+Bytes pngWithExif(Bytes png, int orientation)
+{
+    const Bytes chunk = pngChunk("eXIf", exifWithOrientation(orientation));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
+// The JPEG with an APP1 EXIF segment after its start-of-image marker.
+Bytes jpegWithExif(Bytes jpeg, int orientation)
+{
+    Bytes segment = {0xff, 0xe1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    const Bytes exif = exifWithOrientation(orientation);
+    segment.insert(segment.end(), exif.begin(), exif.end());
+    segment[3] = std::uint8_t(segment.size() - 2);
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+TEST(ImageFile, TurnsPhotosUprightByTheirExifOrientation)
+{
+    const cv::Mat stored = TestImages::noise(5, 3, CV_8UC3);
+    const auto rotated = [&](int rotation) {
+        cv::Mat result;
+        cv::rotate(stored, result, rotation);
+        return result;
     };
-    const Case cases[] = {
-        {"comments and mixed white space", "P5 # grey\n2\t# width\n 1\r\n255\n\x01\x02"s,
-         TestImages::greyRows({{1, 2}})},
-        {"maximum 15 scaled to 255", "P5\n3 1\n15\n\x00\x07\x0f"s, TestImages::greyRows({{0, 119, 255}})},
-        {"bytes after the samples ignored", "P5\n1 1\n255\n\x2a\x63\x63"s, TestImages::greyRows({{42}})},
+    const auto flipped = [&](const cv::Mat& image, int code) {
+        cv::Mat result;
+        cv::flip(image, result, code);
+        return result;
+    };
+    const cv::Mat transposed = stored.t();
+    const std::pair<int, cv::Mat> cases[] = {
+        {1, stored},
+        {2, flipped(stored, 1)},
+        {3, rotated(cv::ROTATE_180)},
+        {4, flipped(stored, 0)},
+        {5, transposed},
+        {6, rotated(cv::ROTATE_90_CLOCKWISE)},
+        {7, flipped(transposed, -1)},
+        {8, rotated(cv::ROTATE_90_COUNTERCLOCKWISE)},
     };
     TemporaryFolder folder;
-    for (const Case& c : cases)
+    for (const auto& [orientation, expected] : cases)
     {
-        SCOPED_TRACE(c.name);
-        TestImages::writeText(folder.file("in.pgm"), c.bytes);
-        EXPECT_EQ(ImageFile::read(folder.file("in.pgm")), c.expected);
+        SCOPED_TRACE(orientation);
+        TestImages::writeBytes(folder.file("turned.png"), pngWithExif(TestImages::encoded(".png", stored), orientation));
+        EXPECT_TRUE(TestImages::identical(ImageFile::read(folder.file("turned.png")).pixels, expected));
     }
+    const cv::Mat photo = TestImages::picture(40, 30, 3);
+    TestImages::writeBytes(folder.file("portrait.jpg"), jpegWithExif(TestImages::encoded(".jpg", photo), 6));
+    EXPECT_EQ(ImageFile::read(folder.file("portrait.jpg")).pixels.size(), cv::Size(30, 40));
 }
 
-// A PNG cut short or with a flipped byte inside its image data.
-BinaryFile::Bytes pngBytes()
-{
-    return PngCodec::encode(TestImages::noise(40, 30, 3), "noise.png");
-}
-
-BinaryFile::Bytes truncated(BinaryFile::Bytes bytes, std::size_t keep)
+Bytes truncated(Bytes bytes, std::size_t keep)
 {
     bytes.resize(keep);
     return bytes;
 }
 
-BinaryFile::Bytes withFlippedByte(BinaryFile::Bytes bytes, std::size_t fromEnd)
+// The bytes with `count` bytes from `offset` on inverted.
+Bytes damaged(Bytes bytes, std::size_t offset, std::size_t count = 8)
 {
-    bytes[bytes.size() - fromEnd] ^= 0xff;
+    for (std::size_t i = offset; i < offset + count && i < bytes.size(); ++i)
+        bytes[i] ^= 0x55;
     return bytes;
 }
 
-BinaryFile::Bytes bytesOf(const std::string& text)
+Bytes bytesOf(const std::string& text)
 {
-    return BinaryFile::Bytes(text.begin(), text.end());
+    return Bytes(text.begin(), text.end());
 }
 
-TEST(ImageFile, NamesTheFileAndTheProblemOfEveryBadFile)
+Bytes pngHeaderDeclaring(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth, std::uint8_t colourType)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<BinaryFile::Bytes()> bytes; // null: no file at all
-        const char* problem;
+    Bytes png = bytesOf("\x89PNG\r\n\x1a\n"s);
+    Bytes header;
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});
+    for (const Bytes& chunk : {pngChunk("IHDR", header), pngChunk("IDAT", {0x78, 0x9c, 0x03, 0, 0, 0, 0, 1}),
+                               pngChunk("IEND", {})})
+        png.insert(png.end(), chunk.begin(), chunk.end());
+    return png;
+}
+
+// A 44-byte PNG whose text chunk claims almost 2 GiB.
+Bytes pngWithHugeTextChunk()
+{
+    Bytes png = truncated(pngHeaderDeclaring(1, 1, 8, 0), 33);
+    const Bytes chunk = {0x7f, 0xff, 0xff, 0xf0, 't', 'E', 'X', 't', 'a', 'b', 'c'};
+    png.insert(png.end(), chunk.begin(), chunk.end());
+    return png;
+}
+
+const cv::Mat& sample()
+{
+    static const cv::Mat image = TestImages::picture(64, 48, 3);
+    return image;
+}
+
+Bytes encodedSample(const char* extension)
+{
+    return TestImages::encoded(extension, sample());
+}
+
+struct BadFile
+{
+    const char* name;
+    std::function<Bytes()> bytes; // null: the file is not made
+    const char* problem;          // the start of the text after "<path>: "
+};
+
+TEST(ImageFile, NamesTheFileAndTheProblemOfEveryBadFileInOneLineAndKeepsTheDecodersQuiet)
+{
+    const Bytes png = encodedSample(".png");
+    const Bytes jpeg = encodedSample(".jpg");
+    const Bytes tiff = encodedSample(".tif");
+    const Bytes webp = encodedSample(".webp");
+    const BadFile cases[] = {
+        {"missing.png", nullptr, "cannot open: No such file or directory"},
+        {"empty.png", [] { return Bytes(); }, "empty file"},
+        {"large.png", [&] { return Bytes(2000, 0); }, "file of 2000 bytes exceeds the limit of 1000 bytes"},
+        {"huge.png", [] { return pngHeaderDeclaring(100000, 100000, 8, 2); },
+         "image of 100000 x 100000 = 10000000000 pixels exceeds the limit of 268435456 pixels"},
+        {"text.png", pngWithHugeTextChunk,
+         "truncated PNG: chunk tEXt of 2147483632 bytes runs past the end of the file"},
+        {"cut.png", [&] { return truncated(png, png.size() / 2); }, "truncated PNG: chunk IDAT"},
+        {"damaged.png", [&] { return damaged(png, png.size() / 2); }, "corrupt or truncated PNG data ("},
+        {"cut.jpg", [&] { return truncated(jpeg, jpeg.size() / 2); }, "truncated JPEG: no end-of-image marker"},
+        {"damaged.jpg", [&] { return damaged(jpeg, jpeg.size() / 2, 64); }, "corrupt JPEG data (Corrupt JPEG data"},
+        {"cut.tif", [&] { return truncated(tiff, tiff.size() / 2); }, "truncated TIFF"},
+        {"float.tif", [] { return TestImages::encoded(".tif", cv::Mat(2, 2, CV_32FC1, cv::Scalar(0.5))); },
+         "unsupported TIFF: 32-bit samples of format 3"},
+        {"cut.webp", [&] { return truncated(webp, webp.size() / 2); }, "truncated WebP: "},
+        {"damaged.webp", [&] { return damaged(webp, 20, 8); }, "corrupt WebP: no VP8"},
+        {"cut.ppm", [] { return bytesOf("P6\n2 2\n255\n\x01\x02\x03"); }, "truncated PPM: 3 of 12 bytes of pixel data"},
+        {"letter.pgm", [] { return bytesOf("P5\nx 4\n255\n"); }, "corrupt PGM: bad width"},
+        {"picture.gif", [] { return bytesOf("GIF89a\x01\x00\x01\x00"s); }, "unsupported kind of file"},
     };
-    const Case cases[] = {
-        {"missing", nullptr, "cannot open: No such file or directory"},
-        {"empty", [] { return BinaryFile::Bytes(); }, "empty file"},
-        {"PNG signature only", [] { return truncated(pngBytes(), 8); }, "unreadable PNG header"},
-        {"PNG cut in its data", [] { return truncated(pngBytes(), pngBytes().size() / 2); },
-         "corrupt or truncated PNG data"},
-        {"PNG with a damaged data chunk", [] { return withFlippedByte(pngBytes(), 30); },
-         "corrupt or truncated PNG data"},
-        {"GIF", [] { return bytesOf("GIF89a\x01\x00\x01\x00"s); }, "unsupported kind of file"},
-        {"plain-text PGM", [] { return bytesOf("P2\n1 1\n255\n7\n"); }, "unsupported kind of Netpbm file (P2)"},
-        {"16-bit PGM", [] { return bytesOf("P5\n1 1\n65535\n\x01\x02"); }, "unsupported sample maximum 65535"},
-        {"PPM cut in its data", [] { return bytesOf("P6\n2 2\n255\n\x01\x02\x03"); },
-         "truncated pixel data (3 of 12 bytes)"},
-        {"PGM without height", [] { return bytesOf("P5\n4"); }, "truncated header: no height"},
-        {"PGM of width 0", [] { return bytesOf("P5\n0 4\n255\n"); }, "malformed header: empty image"},
-        {"PGM with a letter for its width", [] { return bytesOf("P5\nx 4\n255\n"); }, "malformed header: bad width"},
-        {"PGM sample above its maximum", [] { return bytesOf("P5\n1 1\n9\n\x0a"); },
-         "corrupt pixel data: sample above the maximum 9"},
-    };
+    ImageLimits limits;
     TemporaryFolder folder;
-    for (const Case& c : cases)
+    for (const BadFile& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string path = folder.file(c.name);
         if (c.bytes)
             TestImages::writeBytes(path, c.bytes());
+        limits.fileBytes = std::string(c.name) == "large.png" ? 1000 : ImageLimits::kDefaultFileBytes;
+        ::testing::internal::CaptureStderr();
         try
         {
-            ImageFile::read(path);
+            ImageFile::read(path, limits);
             ADD_FAILURE() << "read without error";
         }
         catch (const ImageFileError& error)
@@ -156,24 +326,112 @@ TEST(ImageFile, NamesTheFileAndTheProblemOfEveryBadFile)
             const std::string message = error.what();
             EXPECT_EQ(message.rfind(path + ": " + c.problem, 0), 0u) << message;
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-            EXPECT_EQ(error.path(), path);
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST(ImageFile, ReadsOnlyRegularFiles)
+{
+    TemporaryFolder folder;
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {folder.path(), folder.path() + ": a folder, not a file"},
+    };
+    for (const auto& [path, message] : cases)
+    {
+        try
+        {
+            ImageFile::read(path);
+            ADD_FAILURE() << path << " read";
+        }
+        catch (const ImageFileError& error)
+        {
+            EXPECT_EQ(std::string(error.what()), message);
         }
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define IMAGE_PIPELINE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define IMAGE_PIPELINE_SANITIZED 1
+#endif
+#endif
+
+rlim_t dataBytesInUse()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmData:", 0) == 0)
+            return rlim_t(std::stoull(line.substr(7))) * 1024; // in kB
+    return 0;
+}
+
+TEST(ImageFile, ReportsMemoryRunningOutAsOneLine)
+{
+#ifdef IMAGE_PIPELINE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocators do not keep to a data size limit";
+#endif
+    // 16384 x 16384 pixels of 16-bit RGBA (2 GiB), within the pixel limit, read with at most
+    // 512 MiB more memory than the process has.
+    TemporaryFolder folder;
+    const std::string path = folder.file("deep.png");
+    TestImages::writeBytes(path, pngHeaderDeclaring(16384, 16384, 16, 6));
+    rlimit previous = {};
+    ASSERT_EQ(getrlimit(RLIMIT_DATA, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = std::min<rlim_t>(previous.rlim_max, dataBytesInUse() + (rlim_t(1) << 29));
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &limited), 0);
+    std::string message;
+    try
+    {
+        ImageFile::read(path);
+    }
+    catch (const ImageFileError& error)
+    {
+        message = error.what();
+    }
+    setrlimit(RLIMIT_DATA, &previous);
+    EXPECT_EQ(message, path + ": not enough memory to decode its image of 16384 x 16384 pixels");
 }
 
 TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
 {
     TemporaryFolder folder;
-    const Image image = TestImages::noise(4, 4, 3);
-    EXPECT_THROW(ImageFile::write(folder.file("no/such/folder/out.png"), image), ImageFileError);
-    EXPECT_THROW(ImageFile::write(folder.file("out.jpg"), image), ImageFileError);
-    EXPECT_THROW(ImageFile::write(folder.file("empty.png"), Image()), ImageFileError);
-    EXPECT_TRUE(folder.entries().empty());
+    const ImageData image = imageOf(TestImages::noise(4, 4, CV_8UC3));
+    std::filesystem::create_directory(folder.file("folder.png"));
+    TestImages::writeBytes(folder.file("file"), bytesOf("a file"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"out.gif", "unsupported kind of output file"},
+        {"out.pbm", "cannot write PBM, which holds black and white only"},
+        {"empty.png", "nothing to write: the image is empty"},
+        {"folder.png", "cannot replace: Is a directory"}, // named as given, not by its temporary file
+        {"file/out.png", "cannot create its folder"},
+    };
+    for (const auto& [name, problem] : cases)
+    {
+        SCOPED_TRACE(name);
+        try
+        {
+            ImageFile::write(folder.file(name), name == "empty.png" ? ImageData() : image);
+            ADD_FAILURE() << "written";
+        }
+        catch (const ImageFileError& error)
+        {
+            EXPECT_EQ(std::string(error.what()).rfind(folder.file(name) + ": " + problem, 0), 0u) << error.what();
+        }
+    }
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "folder.png"}));
+    std::filesystem::remove(folder.file("file"));
+    std::filesystem::remove(folder.file("folder.png"));
 
-    TestImages::writeText(folder.file("out.png"), "old content");
+    TestImages::writeBytes(folder.file("out.png"), bytesOf("old content"));
     ImageFile::write(folder.file("out.png"), image);
-    EXPECT_EQ(ImageFile::read(folder.file("out.png")), image);
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.png"});
+    EXPECT_TRUE(TestImages::identical(ImageFile::read(folder.file("out.png")).pixels, image.pixels));
+    ImageFile::write(folder.file("new/folder/out.ppm"), image);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"new", "out.png"}));
 }
 
 } // namespace

@@ -1,17 +1,21 @@
-// The pipeline's output against the plain serial reference, for synchronous and asynchronous
-// runs; ctest runs these tests with a scheduler of 2 threads and again with 1 thread.
-#include "ReferenceFilters.h"
+// The pipeline's output against the whole-image OpenCV calls, bit for bit, for synchronous and
+// asynchronous runs, and its runs that are cancelled or fail; ctest runs these tests with a
+// scheduler of 2 threads and again with 1 thread.
 #include "TemporaryFolder.h"
 #include "TestImages.h"
 
+#include "app/InterruptWatcher.h"
 #include "image/DefaultImage.h"
 #include "io/ImageFile.h"
-#include "io/ImageFileError.h"
+#include "kernels/BlendKernel.h"
+#include "kernels/EdgeKernel.h"
+#include "kernels/GaussianBlurKernel.h"
+#include "kernels/ThresholdKernel.h"
 #include "nodes/BlendNode.h"
 #include "nodes/GaussianBlurNode.h"
 #include "nodes/ImageNodeTypes.h"
+#include "nodes/ImageSinkNode.h"
 #include "nodes/ImageSourceNode.h"
-#include "nodes/PngSinkNode.h"
 #include "nodes/ThresholdNode.h"
 #include "pipeline/Pipeline.h"
 #include "pipeline/PipelineError.h"
@@ -24,14 +28,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 namespace ImagePipelineTest {
 namespace {
 
 using namespace ImagePipeline;
+using Oskan::DataFlow::Controller;
 using Oskan::DataFlow::String;
 
 constexpr double kPollSeconds = 0.01;
@@ -61,23 +69,22 @@ protected:
         LibraryTest::TearDown();
     }
 
-    std::string outputPath() const { return folder_.file("result.png"); }
+    std::string outputPath(const char* extension = "png") const { return folder_.file("result." + std::string(extension)); }
 
-    ReferenceFilters::Settings settings()
+    // blend(blur(image), threshold(edges(image))), each the whole-image call.
+    cv::Mat expectedResult(const cv::Mat& image)
     {
-        return {pipeline_->blur().sigma().value(), pipeline_->threshold().level().value(),
-                pipeline_->blend().weight().value()};
+        cv::Mat blurred, edges, thresholded, blended;
+        GaussianBlurKernel(pipeline_->blur().sigma().value())(image, blurred);
+        EdgeKernel()(image, edges);
+        ThresholdKernel(pipeline_->threshold().level().value())(edges, thresholded);
+        BlendKernel(pipeline_->blend().weight().value())(blurred, thresholded, blended);
+        return blended;
     }
 
-    // The blur of the reference sums in another order than the example's two passes, so a
-    // sample may round the other way: allowed is a difference of 1 at a few positions.
-    void expectOutputMatchesReference(const Image& input)
+    void expectOutputEqualsWholeImageCalls(const cv::Mat& input, const char* extension = "png")
     {
-        const Image expected = ReferenceFilters::pipeline(input, settings());
-        const Image output = ImageFile::read(outputPath());
-        ASSERT_TRUE(output.hasShapeOf(expected));
-        EXPECT_LE(TestImages::largestDifference(output, expected), 1);
-        EXPECT_GE(TestImages::equalShare(output, expected), 0.999);
+        EXPECT_TRUE(TestImages::identical(ImageFile::read(outputPath(extension)).pixels, expectedResult(input)));
     }
 
     bool runAsynchronously()
@@ -94,32 +101,41 @@ TEST_F(PipelineRun, SchedulerHasTheRequestedThreadCount)
     EXPECT_EQ(Oskan::DataFlow::internal::ControllerImpl::schedulerThreadCount(), requestedThreads());
 }
 
-TEST_F(PipelineRun, SynchronousAndAsynchronousRunsMatchTheReference)
+TEST_F(PipelineRun, SynchronousAndAsynchronousRunsEqualTheWholeImageCalls)
 {
+    const cv::Mat input = DefaultImage::create(96, 64).pixels;
     pipeline_->runSynchronously();
-    expectOutputMatchesReference(DefaultImage::create(96, 64));
-    const Image synchronous = ImageFile::read(outputPath());
+    expectOutputEqualsWholeImageCalls(input);
 
+    pipeline_->setParameter("blur.sigma=3.5");
     pipeline_->flush();
     ASSERT_TRUE(runAsynchronously());
-    expectOutputMatchesReference(DefaultImage::create(96, 64));
-    EXPECT_EQ(ImageFile::read(outputPath()), synchronous);
+    expectOutputEqualsWholeImageCalls(input);
     EXPECT_EQ(pipeline_->completedFrames(), 1u);
-    EXPECT_EQ(pipeline_->controller().controllerStatus(), Oskan::DataFlow::Controller::eStopped);
+    EXPECT_EQ(pipeline_->controller().controllerStatus(), Controller::eStopped);
 }
 
-TEST_F(PipelineRun, GreyInputFilesGiveGreyResultsMatchingTheReference)
+TEST_F(PipelineRun, KeepsTheLayoutOfGreyAndOfAlphaInputs)
 {
-    const Image grey = TestImages::grey(DefaultImage::create(96, 64));
-    for (const char* name : {"grey.pgm", "grey.png"})
+    const cv::Mat grey = TestImages::picture(95, 63, 1);
+    const cv::Mat colour = TestImages::picture(95, 63, 3);
+    const cv::Mat alpha = TestImages::noise(95, 63, CV_8UC1);
+    const std::pair<const char*, ImageData> inputs[] = {
+        {"pgm", {grey, cv::Mat(), ImageFormat::kPgm}},
+        {"png", {colour, alpha, ImageFormat::kPng}},
+    };
+    for (const auto& [extension, image] : inputs)
     {
-        SCOPED_TRACE(name);
-        ImageFile::write(folder_.file(name), grey);
-        pipeline_->source().path().set(String(folder_.file(name).c_str()));
+        SCOPED_TRACE(extension);
+        const std::string input = folder_.file("input." + std::string(extension));
+        ImageFile::write(input, image);
+        pipeline_->source().path().set(String(input.c_str()));
+        pipeline_->sink().path().set(String(outputPath(extension).c_str()));
         pipeline_->flush();
         ASSERT_TRUE(runAsynchronously());
-        EXPECT_EQ(ImageFile::read(outputPath()).channels(), 1u);
-        expectOutputMatchesReference(grey);
+        expectOutputEqualsWholeImageCalls(image.pixels, extension);
+        const ImageData output = ImageFile::read(outputPath(extension));
+        EXPECT_TRUE(image.alpha.empty() ? output.alpha.empty() : TestImages::identical(output.alpha, image.alpha));
     }
 }
 
@@ -132,13 +148,13 @@ TEST_F(PipelineRun, AfterAFlushOnlyWhatChangedIsRecomputed)
     ASSERT_TRUE(runAsynchronously());
     EXPECT_FALSE(pipeline_->source().wasProcessed()); // its image was kept
     EXPECT_TRUE(pipeline_->blur().wasProcessed());
-    expectOutputMatchesReference(DefaultImage::create(96, 64));
+    expectOutputEqualsWholeImageCalls(DefaultImage::create(96, 64).pixels);
 
     pipeline_->setParameter("source.width=80");
     pipeline_->flush();
     pipeline_->runSynchronously();
     EXPECT_TRUE(pipeline_->source().wasProcessed());
-    expectOutputMatchesReference(DefaultImage::create(80, 64));
+    expectOutputEqualsWholeImageCalls(DefaultImage::create(80, 64).pixels);
 }
 
 std::atomic<bool> gObserverAsked{false};
@@ -165,11 +181,45 @@ TEST_F(PipelineRun, ACancelledRunWritesNothingAndThePipelineRunsAgain)
     EXPECT_FALSE(completed);
     EXPECT_TRUE(gObserverAsked.load());
     EXPECT_TRUE(folder_.entries().empty());
-    EXPECT_EQ(pipeline_->controller().controllerStatus(), Oskan::DataFlow::Controller::eStopped);
+    EXPECT_EQ(pipeline_->controller().controllerStatus(), Controller::eStopped);
 
     ASSERT_TRUE(pipeline_->controller().removeProcessingCallback(&holdBlendUntilObserverAsked));
     pipeline_->runSynchronously();
-    expectOutputMatchesReference(DefaultImage::create(96, 64));
+    expectOutputEqualsWholeImageCalls(DefaultImage::create(96, 64).pixels);
+}
+
+Controller* gInterruptedController = nullptr;
+
+// Before the blur works: Ctrl-C, as the terminal sends it (to the process), then a wait until
+// the watcher's thread has cancelled the run, so that the blur's slices meet the cancellation.
+bool interruptBeforeTheBlur(Oskan::DataFlow::Node* node)
+{
+    if (node->name() != "blur")
+        return true;
+    ::kill(::getpid(), SIGINT);
+    for (int i = 0; i < 60000 && gInterruptedController->controllerStatus() == Controller::eRunning; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+TEST_F(PipelineRun, CtrlCCancelsASynchronousRunWithinItsNodeAndWritesNothing)
+{
+    gInterruptedController = &pipeline_->controller();
+    ASSERT_TRUE(pipeline_->controller().registerProcessingCallback(&interruptBeforeTheBlur));
+    {
+        const InterruptWatcher watcher(pipeline_->controller());
+        pipeline_->runSynchronously();
+        EXPECT_TRUE(watcher.raised());
+    }
+    EXPECT_TRUE(pipeline_->blur().wasProcessed());
+    EXPECT_FALSE(pipeline_->blur().output(0)->hasData()); // no slice ran: nothing published
+    EXPECT_FALSE(pipeline_->blend().wasProcessed());
+    EXPECT_TRUE(folder_.entries().empty());
+
+    ASSERT_TRUE(pipeline_->controller().removeProcessingCallback(&interruptBeforeTheBlur));
+    pipeline_->flush();
+    pipeline_->runSynchronously();
+    expectOutputEqualsWholeImageCalls(DefaultImage::create(96, 64).pixels);
 }
 
 TEST_F(PipelineRun, AnUnreadableInputFailsBothRunsWithItsMessageAndNoOutput)
@@ -192,7 +242,7 @@ TEST_F(PipelineRun, AnUnreadableInputFailsBothRunsWithItsMessageAndNoOutput)
     }
     pipeline_->source().path().set(String());
     pipeline_->runSynchronously();
-    expectOutputMatchesReference(DefaultImage::create(96, 64));
+    expectOutputEqualsWholeImageCalls(DefaultImage::create(96, 64).pixels);
 }
 
 // Settings do not depend on the scheduler: a name outside the one-thread filter.
@@ -209,12 +259,14 @@ TEST_F(PipelineSettings, AreReadThroughTheParametersAndBadOnesNamed)
         {"blur.sigma=3.25", ""},
         {"threshold.level= 7 ", ""},
         {"sink.path=other file.png", ""},
+        {"source.pixelLimit=1000", ""},
         {"blurr.sigma=1", "unknown node 'blurr' (nodes: source, blur, edges, threshold, blend, sink)"},
         {"blur.radius=1", "node 'blur' has no parameter 'radius' (parameters: sigma)"},
         {"edges.level=1", "node 'edges' has no parameter 'level' (parameters: none)"},
-        {"blur.sigma=abc", "malformed value 'abc' for blur.sigma (now 3.25)"},
-        {"blur.sigma=51", "malformed value '51' for blur.sigma (now 3.25)"},
-        {"threshold.level=2.5", "malformed value '2.5' for threshold.level (now 7)"},
+        {"blur.sigma=abc", "bad value for blur.sigma: sigma cannot be read from \"abc\" (now 3.25)"},
+        {"blur.sigma=51", "bad value for blur.sigma: sigma must be between 0 and 50 (now 3.25)"},
+        {"source.pixelLimit=0", "bad value for source.pixelLimit: pixelLimit must be between 1 and 1073741824 (now 1000)"},
+        {"threshold.level=2.5", "bad value for threshold.level: level cannot be read from \"2.5\" (now 7)"},
         {"blur.sigma", "malformed setting 'blur.sigma' (expected node.parameter=value)"},
         {"sigma=2", "malformed setting 'sigma=2' (expected node.parameter=value)"},
     };
@@ -239,6 +291,7 @@ TEST_F(PipelineSettings, AreReadThroughTheParametersAndBadOnesNamed)
     EXPECT_EQ(pipeline_->blur().sigma().value(), 3.25);
     EXPECT_EQ(pipeline_->threshold().level().value(), 7);
     EXPECT_EQ(pipeline_->sink().path().value(), String("other file.png"));
+    EXPECT_EQ(pipeline_->source().pixelLimit().value(), 1000);
 }
 
 } // namespace

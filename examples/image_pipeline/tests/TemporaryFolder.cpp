@@ -22,12 +22,12 @@ TemporaryFolder::~TemporaryFolder()
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::vector<std::string> TemporaryFolder::entries() const
+std::vector<std::string> TemporaryFolder::entriesOf(const std::string& folder)
 {
     std::vector<std::string> names;
-    if (!std::filesystem::exists(path_))
+    if (!std::filesystem::exists(folder))
         return names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

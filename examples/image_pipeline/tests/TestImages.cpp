@@ -1,95 +1,56 @@
 #include "TestImages.h"
 
-#include "image/Canvas.h"
+#include "image/DefaultImage.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <fstream>
-#include <ostream>
-
-namespace ImagePipeline {
-
-void PrintTo(const Image& image, std::ostream* stream)
-{
-    *stream << image.width() << "x" << image.height() << "x" << image.channels();
-    if (image.pixels().size() > 64)
-        return;
-    for (std::size_t y = 0; y < image.height(); ++y)
-    {
-        *stream << (y == 0 ? " {" : ", ") << "{";
-        for (std::size_t i = 0; i < image.rowSize(); ++i)
-            *stream << (i == 0 ? "" : " ") << int(image.row(y)[i]);
-        *stream << "}";
-    }
-    *stream << (image.height() > 0 ? "}" : "");
-}
-
-} // namespace ImagePipeline
 
 namespace ImagePipelineTest {
 
-using ImagePipeline::Image;
-
-Image TestImages::greyRows(std::initializer_list<std::initializer_list<int>> rows)
+cv::Mat TestImages::noise(int cols, int rows, int type, unsigned seed)
 {
-    Image image(rows.begin()->size(), rows.size(), 1);
-    std::size_t y = 0;
-    for (const auto& row : rows)
-    {
-        std::size_t x = 0;
-        for (int value : row)
-            image.at(x++, y, 0) = static_cast<std::uint8_t>(value);
-        ++y;
-    }
+    cv::Mat image(rows, cols, type);
+    cv::RNG random(seed);
+    const double top = CV_MAT_DEPTH(type) == CV_16U ? 65536.0 : 256.0;
+    random.fill(image, cv::RNG::UNIFORM, 0.0, top);
     return image;
 }
 
-Image TestImages::grey(const Image& image)
+cv::Mat TestImages::picture(int cols, int rows, int channels)
 {
-    Image result(image.width(), image.height(), 1);
-    for (std::size_t y = 0; y < image.height(); ++y)
-        for (std::size_t x = 0; x < image.width(); ++x)
-            result.at(x, y, 0) = ImagePipeline::Canvas::luma(
-                {image.at(x, y, 0), image.at(x, y, image.channels() / 2), image.at(x, y, image.channels() - 1)});
-    return result;
-}
-
-Image TestImages::noise(std::size_t width, std::size_t height, std::size_t channels)
-{
-    Image image(width, height, channels);
-    std::uint32_t state = 12345;
-    for (std::uint8_t& sample : image.pixels())
-    {
-        state = state * 1664525u + 1013904223u;
-        sample = static_cast<std::uint8_t>(state >> 24);
-    }
+    cv::Mat image = ImagePipeline::DefaultImage::create(cols, rows).pixels;
+    if (channels == 1)
+        cv::cvtColor(image, image, cv::COLOR_BGR2GRAY);
     return image;
 }
 
-int TestImages::largestDifference(const Image& a, const Image& b)
+::testing::AssertionResult TestImages::identical(const cv::Mat& actual, const cv::Mat& expected)
 {
-    int largest = 0;
-    for (std::size_t i = 0; i < a.pixels().size(); ++i)
-        largest = std::max(largest, std::abs(int(a.pixels()[i]) - int(b.pixels()[i])));
-    return largest;
+    if (actual.size() != expected.size() || actual.type() != expected.type())
+        return ::testing::AssertionFailure() << "shape " << actual.cols << "x" << actual.rows << " type "
+                                             << actual.type() << ", expected " << expected.cols << "x"
+                                             << expected.rows << " type " << expected.type();
+    const int differing = cv::countNonZero(cv::Mat(actual != expected).reshape(1));
+    if (differing != 0)
+        return ::testing::AssertionFailure() << differing << " of " << actual.total() * actual.channels()
+                                             << " samples differ";
+    return ::testing::AssertionSuccess();
 }
 
-double TestImages::equalShare(const Image& a, const Image& b)
+ImagePipeline::BinaryFile::Bytes TestImages::encoded(const std::string& extension, const cv::Mat& image,
+                                                     const std::vector<int>& parameters)
 {
-    std::size_t equal = 0;
-    for (std::size_t i = 0; i < a.pixels().size(); ++i)
-        equal += a.pixels()[i] == b.pixels()[i];
-    return a.pixels().empty() ? 1.0 : double(equal) / double(a.pixels().size());
+    ImagePipeline::BinaryFile::Bytes bytes;
+    EXPECT_TRUE(cv::imencode(extension, image, bytes, parameters)) << extension;
+    return bytes;
 }
 
 void TestImages::writeBytes(const std::string& path, const ImagePipeline::BinaryFile::Bytes& bytes)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-void TestImages::writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 } // namespace ImagePipelineTest

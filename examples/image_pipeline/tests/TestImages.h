@@ -1,35 +1,29 @@
 #pragma once
 
-#include "image/Image.h"
 #include "io/BinaryFile.h"
 
-#include <cstdint>
-#include <initializer_list>
-#include <iosfwd>
-#include <string>
+#include <opencv2/core/mat.hpp>
 
-namespace ImagePipeline {
-// Lets GoogleTest print an image in a failure: its shape and, when small, its samples.
-void PrintTo(const Image& image, std::ostream* stream);
-} // namespace ImagePipeline
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace ImagePipelineTest {
 
-// Images and files for the tests.
+// Images and files for the tests, all made here.
 struct TestImages
 {
-    // A grey image from rows of sample values, all of one length.
-    static ImagePipeline::Image greyRows(std::initializer_list<std::initializer_list<int>> rows);
-    // The image's luma, as a grey image of the same size.
-    static ImagePipeline::Image grey(const ImagePipeline::Image& image);
-    // Samples from a fixed pseudo-random sequence.
-    static ImagePipeline::Image noise(std::size_t width, std::size_t height, std::size_t channels);
-    // The largest difference between samples at one position (images of one shape), and the
-    // share of positions whose samples are equal.
-    static int largestDifference(const ImagePipeline::Image& a, const ImagePipeline::Image& b);
-    static double equalShare(const ImagePipeline::Image& a, const ImagePipeline::Image& b);
+    // Samples of a fixed pseudo-random sequence (one per seed), of any OpenCV type.
+    static cv::Mat noise(int cols, int rows, int type, unsigned seed = 1);
+    // A smooth picture with shapes (the built-in image), grey (1 channel) or colour (3), for
+    // lossy formats.
+    static cv::Mat picture(int cols, int rows, int channels);
+    // Equal size, type and samples.
+    static ::testing::AssertionResult identical(const cv::Mat& actual, const cv::Mat& expected);
+    // The image encoded by OpenCV as the extension says (".png", ".tif", ...).
+    static ImagePipeline::BinaryFile::Bytes encoded(const std::string& extension, const cv::Mat& image,
+                                                   const std::vector<int>& parameters = {});
     static void writeBytes(const std::string& path, const ImagePipeline::BinaryFile::Bytes& bytes);
-    static void writeText(const std::string& path, const std::string& text);
 };
 
 } // namespace ImagePipelineTest

@@ -1,28 +1,36 @@
 #pragma once
 
+/// @file
+/// The core allocation: tagged operator new and delete, the live-block count, OSKAN_NEW and
+/// OSKAN_DELETE.
+
 #include <oskan/core/Export.h>
 #include <oskan/core/MemoryType.h>
 
 #include <cstddef>
 #include <type_traits>
 
-// Tagged allocation: every block is counted, so that tests and hosts can prove that everything
-// obtained here was released again. Never returns null: it throws std::bad_alloc instead.
-// Each block carries a small header that marks it live. Releasing a pointer that is not a live
-// block of this allocation (one made with plain new or malloc, or a block released already)
-// stops the process with a message that names the releasing file and line, before the heap or
-// the live count can be harmed; the count therefore never wraps.
+/// Tagged allocation: every block is counted, so that tests and hosts can prove that everything
+/// obtained here was released again. Never returns null: it throws std::bad_alloc instead.
+/// Each block carries a small header that marks it live. `file` and `line` name the allocating
+/// code.
 OSKAN_CORE_EXPORT void* operator new(std::size_t size, Oskan::MemoryType type, const char* file, int line);
+/// Releases a block obtained through the tagged operator new; a null `block` is ignored.
+/// Releasing a pointer that is not a live block of this allocation (one made with plain new or
+/// malloc, or a block released already) stops the process with a message that names the
+/// releasing file and line, before the heap or the live count can be harmed; the count
+/// therefore never wraps.
 OSKAN_CORE_EXPORT void operator delete(void* block, Oskan::MemoryType type, const char* file, int line) noexcept;
 
 namespace Oskan {
 namespace Core {
 
-// Number of blocks obtained through the tagged operator new and not yet released.
+/// Number of blocks obtained through the tagged operator new and not yet released.
 OSKAN_CORE_EXPORT std::size_t liveAllocations() noexcept;
 
-// Runs the destructor of an object made with the tagged operator new and releases its block.
-// For polymorphic types the block of the most-derived object is released.
+/// Runs the destructor of an object made with the tagged operator new and releases its block.
+/// For polymorphic types the block of the most-derived object is released. A null `object` is
+/// ignored. `file` and `line` name the releasing code.
 template <class T>
 void destroyObject(T* object, const char* file, int line) noexcept
 {
@@ -40,7 +48,7 @@ void destroyObject(T* object, const char* file, int line) noexcept
 } // namespace Core
 } // namespace Oskan
 
-// `OSKAN_NEW T(args)` allocates a T through the core allocation with the caller's file and line;
-// `OSKAN_DELETE(p)` destroys it again.
+/// `OSKAN_NEW T(args)` allocates a T through the core allocation with the caller's file and line.
 #define OSKAN_NEW new (::Oskan::eGeneralMemory, __FILE__, __LINE__)
+/// `OSKAN_DELETE(p)` destroys an object made with OSKAN_NEW and releases its block.
 #define OSKAN_DELETE(object) ::Oskan::Core::destroyObject((object), __FILE__, __LINE__)

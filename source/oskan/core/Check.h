@@ -2,6 +2,7 @@
 
 /// @file
 /// One-line checks that throw an InternalException carrying the file, the line and a text:
+/// <!-- snippet: check-macros -->
 /// @code
 /// OSKAN_CHECK(pSink);               // "pSink"
 /// OSKAN_ENFORCE(root != NULL);      // "Enforce root != NULL"

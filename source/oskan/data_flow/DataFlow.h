@@ -1,6 +1,7 @@
 #pragma once
 
-// The whole framework, with the core layer.
+/// @file
+/// The whole framework, with the core layer.
 #include <oskan/core/Core.h>
 
 #include <oskan/data_flow/DataFlowLibrary.h>
@@ -25,3 +26,7 @@
 #include <oskan/data_flow/nodes/Node.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
 #include <oskan/data_flow/parameters/ParameterSet.h>
+
+/// @namespace Oskan::DataFlow
+/// The framework: nodes, connectors, parameters, controllers, the node librarian and the
+/// diagnostics.

@@ -5,7 +5,8 @@
 namespace Oskan {
 namespace DataFlow {
 
-// Every name, namespace, vendor, description and identifier of the framework.
+/// Every name, namespace, vendor, description and identifier of the framework: the core
+/// layer's String.
 using String = ::Oskan::String;
 
 } // namespace DataFlow

@@ -1,5 +1,6 @@
 // A minimal host, built against the installed package: a source node and a doubling node linked
-// by connectors of its own, processed by a controller from the sink. README.md shows its regions.
+// by connectors of its own, processed by a controller from the sink; at the end the core
+// allocation holds no more blocks than when main started. README.md shows its regions.
 #include <oskan/data_flow/DataFlow.h>
 
 #include <iostream>
@@ -28,6 +29,8 @@ struct NumberOutput : OutputConnector
 };
 // [guide:end]
 
+// [guide:readme-source]
+// A node without inputs: its work is to offer the number it holds.
 struct Source : Node
 {
     Source() : Node("Source"), out("value", this) { addOutput(&out); }
@@ -36,6 +39,7 @@ struct Source : Node
     NumberOutput out;
     int value = 21;
 };
+// [guide:end]
 
 // [guide:readme-node]
 // A node adds its connectors and does its work in internalProcess; the controller calls it once
@@ -88,13 +92,34 @@ int runHost()
 
 } // namespace
 
+// True when the core allocation holds no more blocks than `liveAtStart` once the framework has
+// stopped.
+bool releasedEverything(std::size_t liveAtStart)
+{
+    // [guide:readme-shutdown]
+    // After the last controller is gone and the framework has stopped, the shared scheduler is
+    // the one block left beside those the library made when it was loaded; terminating it brings
+    // the count back to what it was when main started.
+    Oskan::DataFlow::internal::ControllerImpl::terminateScheduler();
+    const bool released = Oskan::Core::liveAllocations() == liveAtStart;
+    // [guide:end]
+    return released;
+}
+
 int main()
 {
+    const std::size_t liveAtStart = Oskan::Core::liveAllocations(); // what the library made when loaded
     // The kit comes with the installed package: its headers and its exported scope guard.
     const Oskan::DataFlow::Kit::CoreLibraryGuard core;
     try
     {
-        return runHost();
+        const int result = runHost();
+        if (!releasedEverything(liveAtStart))
+        {
+            std::cerr << "host failed: " << Oskan::Core::liveAllocations() << " blocks still live" << std::endl;
+            return 1;
+        }
+        return result;
     }
     catch (const std::exception& failure)
     {

@@ -69,7 +69,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
 const char* CommandLine::usage()
 {
     return "usage: image_pipeline [options] [input-file]\n"
-           "  input-file              PNG, binary PGM (P5) or PPM (P6); without it a built-in image is used\n"
+           "  input-file              PNG, JPEG, TIFF, BMP, WebP, PBM, PGM or PPM; without it a built-in image\n"
+           "                          is used. The results are written in the input's format\n"
            "  --output-dir DIR        where the results go (default: out)\n"
            "  --set NODE.PARAM=VALUE  set a node parameter before the first run; repeatable\n"
            "                          (for example --set blur.sigma=3.5; --list shows them all)\n"

@@ -2,21 +2,24 @@
 
 #include "app/CommandLine.h"
 #include "app/GraphvizRenderer.h"
-#include "app/InterruptFlag.h"
+#include "app/InterruptWatcher.h"
 #include "io/BinaryFile.h"
 #include "io/ImageFile.h"
+#include "io/ImageFileError.h"
 #include "nodes/GaussianBlurNode.h"
 #include "nodes/ImageNode.h"
 #include "nodes/ImageNodeTypes.h"
+#include "nodes/ImageSinkNode.h"
 #include "nodes/ImageSourceNode.h"
-#include "nodes/PngSinkNode.h"
 #include "pipeline/Pipeline.h"
+#include "pipeline/SerialOpenCv.h"
 #include "pipeline/UsageError.h"
 
-#include <oskan/core/CoreLibrary.h>
 #include <oskan/data_flow/DataFlowLibrary.h>
 #include <oskan/data_flow/diagnostics/DotWriter.h>
 #include <oskan/data_flow/diagnostics/GraphWriter.h>
+#include <oskan/data_flow/kit/CoreLibraryGuard.h>
+#include <oskan/data_flow/kit/StringConversions.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 #include <oskan/data_flow/librarian/NodeMetaData.h>
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -34,12 +38,22 @@ namespace {
 
 using Oskan::DataFlow::NodeLibrarian;
 using Oskan::DataFlow::String;
+using Oskan::DataFlow::Kit::toStdString;
+using Oskan::DataFlow::Kit::toString;
 
 constexpr double kPollSeconds = 0.05;
 
-std::string inFolder(const CommandLine& options, const char* name)
+std::string inFolder(const CommandLine& options, const std::string& name)
 {
     return (std::filesystem::path(options.outputDirectory) / name).string();
+}
+
+// The extension of the results: the input's format's (resultExtension), PNG for the built-in
+// image and for a file that is no image (whose read then fails with the reason).
+std::string resultExtensionFor(const std::string& inputPath)
+{
+    const std::optional<ImageFormat> format = inputPath.empty() ? std::nullopt : ImageFile::formatOf(inputPath);
+    return std::string(".") + (format ? resultExtension(*format) : "png");
 }
 
 // "out/result.png" becomes "out/result-async.png".
@@ -79,12 +93,23 @@ int DemoApplication::run(const std::vector<std::string>& arguments)
             out_ << CommandLine::usage();
             return kSuccess;
         }
+        inputName_ = options.inputPath.empty() ? "the built-in image" : options.inputPath;
         return runWithFramework(options);
     }
     catch (const UsageError& error)
     {
         err_ << "image_pipeline: " << error.what() << "\n(image_pipeline --help lists the options)\n";
         return kUsageError;
+    }
+    catch (const ImageFileError& error) // names its file
+    {
+        err_ << "image_pipeline: " << error.what() << "\n";
+        return kFailure;
+    }
+    catch (const PipelineError& error) // names the node that failed
+    {
+        err_ << "image_pipeline: " << inputName_ << ": " << error.what() << "\n";
+        return kFailure;
     }
     catch (const std::exception& error)
     {
@@ -98,8 +123,9 @@ int DemoApplication::runWithFramework(const CommandLine& options)
 {
     if (options.threads != 0)
         Oskan::DataFlow::Controller::setNumberOfThreads(options.threads); // before the first controller
-    Oskan::Core::Library::initialize();
-    Oskan::DataFlow::AutoInitializer framework; // stops the framework when the scope ends
+    const SerialOpenCv serialOpenCv; // the framework's slices are the only splitting of the work
+    const Oskan::DataFlow::Kit::CoreLibraryGuard core; // stops the core at the end if it started it
+    Oskan::DataFlow::AutoInitializer framework;        // stops the framework when the scope ends
     ImageNodeTypes::registerAll(*NodeLibrarian::Instance());
     if (options.listTypes)
     {
@@ -108,7 +134,7 @@ int DemoApplication::runWithFramework(const CommandLine& options)
     }
     Pipeline pipeline(*NodeLibrarian::Instance()); // destroyed before the framework stops
     configure(pipeline, options);
-    const InterruptFlag interrupt;
+    const InterruptWatcher interrupt(pipeline.controller()); // Ctrl-C cancels the run
     return runDemo(pipeline, options, interrupt);
 }
 // [guide:end]
@@ -129,20 +155,24 @@ void DemoApplication::listTypes()
 
 void DemoApplication::configure(Pipeline& pipeline, const CommandLine& options)
 {
-    pipeline.source().path().set(String(options.inputPath.c_str()));
-    pipeline.sink().path().set(String(inFolder(options, "result.png").c_str()));
+    pipeline.source().path().set(toString(options.inputPath));
+    extension_ = resultExtensionFor(options.inputPath);
+    pipeline.sink().path().set(toString(inFolder(options, "result" + extension_)));
     for (const std::string& setting : options.settings)
         pipeline.setParameter(setting);
-    std::filesystem::create_directories(options.outputDirectory);
 }
 
-int DemoApplication::runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptFlag& interrupt)
+int DemoApplication::runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptWatcher& interrupt)
 {
     out_ << "Oskan DataFlow image pipeline, " << Oskan::DataFlow::internal::ControllerImpl::schedulerThreadCount()
          << " scheduler thread(s)\n";
-    runFirst(pipeline);
-    writeInputCopy(pipeline, options);
-    if (interrupt.raised() || !runSecond(pipeline, interrupt))
+    bool completed = runFirst(pipeline, interrupt);
+    if (completed)
+    {
+        writeInputCopy(pipeline, options);
+        completed = runSecond(pipeline, interrupt);
+    }
+    if (!completed)
     {
         out_ << "Cancelled.\n";
         reportOutputs();
@@ -153,15 +183,21 @@ int DemoApplication::runDemo(Pipeline& pipeline, const CommandLine& options, con
     return kSuccess;
 }
 
-void DemoApplication::runFirst(Pipeline& pipeline)
+bool DemoApplication::runFirst(Pipeline& pipeline, const InterruptWatcher& interrupt)
 {
-    out_ << "\nRun 1, synchronous, blur.sigma = " << pipeline.blur().sigma().value() << "\n";
+    out_ << "\nRun 1, synchronous, blur.sigma = " << pipeline.blur().sigma().value() << " (Ctrl-C cancels)\n";
     pipeline.runSynchronously();
+    if (interrupt.raised())
+    {
+        pipeline.flush(); // the controller's group stays cancelled until then
+        return false;
+    }
     reportTimes(pipeline);
     addOutput(pipeline.sink().writtenPath(), "result of run 1");
+    return true;
 }
 
-bool DemoApplication::runSecond(Pipeline& pipeline, const InterruptFlag& interrupt)
+bool DemoApplication::runSecond(Pipeline& pipeline, const InterruptWatcher& interrupt)
 {
     changeForSecondRun(pipeline);
     out_ << "\nRun 2, asynchronous, blur.sigma = " << pipeline.blur().sigma().value()
@@ -174,7 +210,7 @@ bool DemoApplication::runSecond(Pipeline& pipeline, const InterruptFlag& interru
         },
         kPollSeconds);
     // [guide:end]
-    if (!completed)
+    if (!completed || interrupt.raised())
         return false;
     out_ << "  completion callback called " << pipeline.completedFrames() << " time(s), on "
          << (pipeline.lastCompletionOnOtherThread() ? "a scheduler thread" : "this thread, which ran the frame")
@@ -187,9 +223,9 @@ bool DemoApplication::runSecond(Pipeline& pipeline, const InterruptFlag& interru
 void DemoApplication::changeForSecondRun(Pipeline& pipeline)
 {
     RealParameter& sigma = pipeline.blur().sigma();
-    sigma.set(std::min(sigma.maximum(), sigma.value() > 0 ? 2 * sigma.value() : 1.0));
+    sigma.set(std::min(GaussianBlurNode::kLargestSigma, sigma.value() > 0 ? 2 * sigma.value() : 1.0));
     TextParameter& path = pipeline.sink().path();
-    path.set(String(secondRunPath(path.value().c_str()).c_str()));
+    path.set(toString(secondRunPath(toStdString(path.value()))));
     pipeline.flush();
     out_ << "\nChanged blur.sigma and sink.path, flushed the graph: the next run recomputes every node\n"
             "but the source, whose parameters did not change.\n";
@@ -211,7 +247,7 @@ void DemoApplication::reportTimes(Pipeline& pipeline)
 
 void DemoApplication::writeInputCopy(Pipeline& pipeline, const CommandLine& options)
 {
-    const std::string path = inFolder(options, "input.png");
+    const std::string path = inFolder(options, "input" + extension_);
     ImageFile::write(path, pipeline.source().image());
     addOutput(path, options.inputPath.empty() ? "the built-in input image" : "the input image as read");
 }

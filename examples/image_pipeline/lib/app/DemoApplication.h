@@ -9,12 +9,14 @@ namespace ImagePipeline {
 
 class CommandLine;
 class Pipeline;
-class InterruptFlag;
+class InterruptWatcher;
 
 // The image_pipeline program: starts the framework, registers the node types, builds the
 // pipeline, runs it once synchronously and once asynchronously (after changing the blur and
-// flushing the graph), prints times, progress and the graph, and writes its images and the
-// graph picture into the output folder.
+// flushing the graph), prints times, progress and the graph, and writes its images, in the
+// input's format, and the graph picture into the output folder, which it creates when it
+// writes the first file. Ctrl-C cancels either run; a failure is one line on the error stream
+// that names the file.
 class DemoApplication
 {
 public:
@@ -32,9 +34,10 @@ private:
     int runWithFramework(const CommandLine& options);
     void listTypes();
     void configure(Pipeline& pipeline, const CommandLine& options);
-    int runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptFlag& interrupt);
-    void runFirst(Pipeline& pipeline);
-    bool runSecond(Pipeline& pipeline, const InterruptFlag& interrupt);
+    int runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptWatcher& interrupt);
+    // False when Ctrl-C cancelled the run.
+    bool runFirst(Pipeline& pipeline, const InterruptWatcher& interrupt);
+    bool runSecond(Pipeline& pipeline, const InterruptWatcher& interrupt);
     void changeForSecondRun(Pipeline& pipeline);
     void reportTimes(Pipeline& pipeline);
     void writeInputCopy(Pipeline& pipeline, const CommandLine& options);
@@ -44,6 +47,10 @@ private:
 
     std::ostream& out_;
     std::ostream& err_;
+    // The input as messages name it: the path the user gave, or "the built-in image".
+    std::string inputName_;
+    // Of the files written, as ".png": the input's format's.
+    std::string extension_ = ".png";
     std::vector<std::pair<std::string, std::string>> outputs_;
 };
 

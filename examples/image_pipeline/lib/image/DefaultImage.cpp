@@ -1,133 +1,83 @@
 #include "image/DefaultImage.h"
 
-#include "image/BitmapFont.h"
-#include "image/Canvas.h"
-#include "filters/PixelMath.h"
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <cmath>
 
 namespace ImagePipeline {
 
 namespace {
 
-constexpr std::size_t kMinimumSize = 16;
-constexpr double kPi = 3.14159265358979323846;
+constexpr int kMinimumSize = 16;
 
-// Red rises to the right, green downwards, blue along the other diagonal.
-void drawGradient(Image& image)
+// Red rises to the right, green downwards, blue along the other diagonal (OpenCV's colour order
+// is blue, green, red).
+cv::Mat gradient(int width, int height)
 {
-    Canvas canvas(image);
-    const double w = double(image.width() - 1);
-    const double h = double(image.height() - 1);
-    for (std::size_t y = 0; y < image.height(); ++y)
-        for (std::size_t x = 0; x < image.width(); ++x)
-            canvas.setPixel(x, y, {PixelMath::toByte(40 + 180 * x / w), PixelMath::toByte(30 + 160 * y / h),
-                                   PixelMath::toByte(200 - 90 * (x / w + (1 - y / h)) / 2)});
+    cv::Mat image(height, width, CV_8UC3);
+    image.forEach<cv::Vec3b>([&](cv::Vec3b& pixel, const int* position) {
+        const double x = double(position[1]) / std::max(1, width - 1);
+        const double y = double(position[0]) / std::max(1, height - 1);
+        pixel = cv::Vec3b(cv::saturate_cast<uchar>(200 - 45 * (x + 1 - y)), cv::saturate_cast<uchar>(30 + 160 * y),
+                          cv::saturate_cast<uchar>(40 + 180 * x));
+    });
+    return image;
 }
 
-// A disc whose colour fades smoothly from its centre to its rim, then ends in a hard edge.
-void drawSoftDisc(Image& image, double centreX, double centreY, double radius)
+void drawCheckerboard(cv::Mat& image, cv::Point corner, int cells, int cell)
 {
-    Canvas canvas(image);
-    for (std::size_t y = 0; y < image.height(); ++y)
-        for (std::size_t x = 0; x < image.width(); ++x)
+    for (int row = 0; row < cells; ++row)
+        for (int column = 0; column < cells; ++column)
         {
-            const double distance = std::hypot(x - centreX, y - centreY) / radius;
-            if (distance <= 1.0)
-                canvas.mixPixel(x, y, {255, 200, 40}, 1.0 - 0.7 * distance * distance);
+            const cv::Scalar colour = (row + column) % 2 ? cv::Scalar(250, 250, 250) : cv::Scalar(30, 20, 20);
+            cv::rectangle(image, cv::Rect(corner.x + column * cell, corner.y + row * cell, cell, cell), colour,
+                          cv::FILLED);
         }
 }
 
-void drawRing(Image& image, double centreX, double centreY, double inner, double outer, Rgb colour)
+void drawBars(cv::Mat& image, cv::Point corner, int length)
 {
-    Canvas canvas(image);
-    for (std::size_t y = 0; y < image.height(); ++y)
-        for (std::size_t x = 0; x < image.width(); ++x)
-        {
-            const double distance = std::hypot(x - centreX, y - centreY);
-            if (distance >= inner && distance <= outer)
-                canvas.setPixel(x, y, colour);
-        }
-}
-
-void drawCheckerboard(Image& image, std::size_t x, std::size_t y, std::size_t cells, std::size_t cell)
-{
-    Canvas canvas(image);
-    for (std::size_t row = 0; row < cells; ++row)
-        for (std::size_t column = 0; column < cells; ++column)
-        {
-            const Rgb colour = (row + column) % 2 ? Rgb{250, 250, 250} : Rgb{20, 20, 30};
-            canvas.fillRectangle(x + column * cell, y + row * cell, cell, cell, colour);
-        }
-}
-
-// Vertical stripes whose frequency grows from left to right.
-void drawChirp(Image& image, std::size_t top, std::size_t height)
-{
-    Canvas canvas(image);
-    const double w = double(image.width());
-    for (std::size_t y = top; y < std::min(image.height(), top + height); ++y)
-        for (std::size_t x = 0; x < image.width(); ++x)
-        {
-            const double phase = kPi * x * x / (4.0 * w);
-            const std::uint8_t value = PixelMath::toByte(128 + 120 * std::sin(phase));
-            canvas.setPixel(x, y, {value, value, value});
-        }
-}
-
-// Lines one to four pixels thick, like a resolution chart.
-void drawBars(Image& image, std::size_t x, std::size_t y, std::size_t length)
-{
-    Canvas canvas(image);
-    std::size_t offset = 0;
-    for (std::size_t thickness = 1; thickness <= 4; ++thickness)
+    int offset = 0;
+    for (int thickness = 1; thickness <= 4; ++thickness)
         for (int repeat = 0; repeat < 3; ++repeat)
         {
-            canvas.fillRectangle(x + offset, y, thickness, length, {10, 10, 10});
+            cv::rectangle(image, cv::Rect(corner.x + offset, corner.y, thickness, length), cv::Scalar(10, 10, 10),
+                          cv::FILLED);
             offset += 2 * thickness;
         }
 }
 
-void drawDiagonal(Image& image)
+void drawLettering(cv::Mat& image, double scale)
 {
-    Canvas canvas(image);
-    const std::size_t steps = std::max(image.width(), image.height());
-    for (std::size_t i = 0; i < steps; ++i)
-        canvas.setPixel(i * (image.width() - 1) / steps, i * (image.height() - 1) / steps, {255, 255, 255});
-}
-
-void drawLettering(Image& image, std::size_t scale)
-{
-    const std::size_t margin = 2 * scale;
-    const std::string title = "OSKAN DATAFLOW";
-    const std::string subtitle = "IMAGE PIPELINE 0123456789";
-    const std::size_t boxWidth = BitmapFont::textWidth(title, 2 * scale) + 2 * margin;
-    const std::size_t boxHeight = (BitmapFont::kGlyphHeight * 3 + 3) * scale + 2 * margin;
-    Canvas(image).fillRectangle(margin, margin, boxWidth, boxHeight, {25, 25, 60});
-    BitmapFont::drawText(image, 2 * margin, 2 * margin, title, 2 * scale, {255, 255, 255});
-    BitmapFont::drawText(image, 2 * margin, 2 * margin + (2 * BitmapFont::kGlyphHeight + 3) * scale, subtitle,
-                         scale, {180, 230, 255});
+    const cv::Point origin(int(12 * scale), int(40 * scale));
+    cv::rectangle(image, cv::Rect(int(6 * scale), int(6 * scale), int(330 * scale), int(70 * scale)),
+                  cv::Scalar(60, 25, 25), cv::FILLED);
+    cv::putText(image, "OSKAN DATAFLOW", origin, cv::FONT_HERSHEY_SIMPLEX, 1.0 * scale, cv::Scalar(255, 255, 255),
+                std::max(1, int(2 * scale)), cv::LINE_AA);
+    cv::putText(image, "image pipeline 0123456789", origin + cv::Point(0, int(26 * scale)), cv::FONT_HERSHEY_SIMPLEX,
+                0.6 * scale, cv::Scalar(255, 230, 180), std::max(1, int(scale)), cv::LINE_AA);
 }
 
 } // namespace
 
-Image DefaultImage::create(std::size_t width, std::size_t height)
+ImageData DefaultImage::create(int width, int height)
 {
-    Image image(std::max(width, kMinimumSize), std::max(height, kMinimumSize), 3);
-    const double w = double(image.width());
-    const double h = double(image.height());
-    const std::size_t scale = std::max<std::size_t>(1, image.width() / 256);
-    drawGradient(image);
-    drawSoftDisc(image, 0.72 * w, 0.38 * h, 0.2 * h);
-    drawRing(image, 0.22 * w, 0.62 * h, 0.09 * h, 0.14 * h, {200, 30, 60});
-    const std::size_t cell = std::max<std::size_t>(2, image.width() / 64);
-    drawCheckerboard(image, std::size_t(0.74 * w), std::size_t(0.64 * h), 6, cell);
-    drawBars(image, std::size_t(0.42 * w), std::size_t(0.5 * h), std::size_t(0.25 * h));
-    drawDiagonal(image);
-    drawChirp(image, std::size_t(0.88 * h), std::size_t(0.08 * h) + 1);
+    width = std::max(width, kMinimumSize);
+    height = std::max(height, kMinimumSize);
+    ImageData data;
+    data.pixels = gradient(width, height);
+    cv::Mat& image = data.pixels;
+    const double scale = std::max(0.25, width / 1024.0);
+    cv::circle(image, cv::Point(int(0.72 * width), int(0.38 * height)), int(0.2 * height), cv::Scalar(40, 200, 255),
+               cv::FILLED, cv::LINE_AA);
+    cv::circle(image, cv::Point(int(0.22 * width), int(0.62 * height)), int(0.115 * height), cv::Scalar(60, 30, 200),
+               std::max(1, int(0.05 * height)));
+    drawCheckerboard(image, cv::Point(int(0.74 * width), int(0.64 * height)), 6, std::max(2, width / 64));
+    drawBars(image, cv::Point(int(0.42 * width), int(0.5 * height)), int(0.25 * height));
+    cv::line(image, cv::Point(0, 0), cv::Point(width - 1, height - 1), cv::Scalar(255, 255, 255), 1);
     drawLettering(image, scale);
-    return image;
+    return data;
 }
 
 } // namespace ImagePipeline

@@ -2,11 +2,17 @@
 
 #include "io/ImageFileError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <new>
+#include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ImagePipeline {
@@ -19,14 +25,87 @@ struct FileCloser
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    ~Descriptor()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return descriptor_; }
+    int release() { return std::exchange(descriptor_, -1); }
+
+private:
+    int descriptor_;
+};
+
 std::string systemError()
 {
     return std::strerror(errno);
 }
 
-void writeAll(const std::string& path, const char* data, std::size_t size)
+std::string byteCount(std::uint64_t bytes)
 {
-    FileHandle file(std::fopen(path.c_str(), "wb"));
+    return std::to_string(bytes) + " bytes";
+}
+
+BinaryFile::Bytes readExactly(const std::string& path, int descriptor, std::uint64_t size)
+{
+    BinaryFile::Bytes bytes;
+    try
+    {
+        bytes.resize(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ImageFileError(path, "not enough memory to read its " + byteCount(size));
+    }
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t count = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw ImageFileError(path, "cannot read: " + systemError());
+        if (count == 0)
+            throw ImageFileError(path, "cannot read: the file shrank while it was read");
+        done += std::size_t(count);
+    }
+    return bytes;
+}
+
+// Opens without waiting for a writer (a named pipe would block) and refuses anything but a
+// regular file.
+int openRegularFile(const std::string& path)
+{
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        throw ImageFileError(path, "cannot open: " + systemError());
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0)
+        throw ImageFileError(path, "cannot read: " + systemError());
+    if (!S_ISREG(status.st_mode))
+        throw ImageFileError(path, S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
+    return file.release();
+}
+
+std::uint64_t sizeOf(const std::string& path, int descriptor)
+{
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0)
+        throw ImageFileError(path, "cannot read: " + systemError());
+    return std::uint64_t(status.st_size);
+}
+
+void writeAll(const std::string& path, const std::string& temporary, const char* data, std::size_t size)
+{
+    FileHandle file(std::fopen(temporary.c_str(), "wb"));
     if (!file)
         throw ImageFileError(path, "cannot create: " + systemError());
     if (std::fwrite(data, 1, size, file.get()) != size || std::fflush(file.get()) != 0)
@@ -35,12 +114,22 @@ void writeAll(const std::string& path, const char* data, std::size_t size)
         throw ImageFileError(path, "cannot write: " + systemError());
 }
 
+void createFolderOf(const std::string& path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error) &&
+        !std::filesystem::create_directories(folder, error))
+        throw ImageFileError(path, "cannot create its folder: " + error.message());
+}
+
 void replaceWith(const std::string& path, const char* data, std::size_t size)
 {
+    createFolderOf(path);
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     try
     {
-        writeAll(temporary, data, size);
+        writeAll(path, temporary, data, size);
         if (std::rename(temporary.c_str(), path.c_str()) != 0)
             throw ImageFileError(path, "cannot replace: " + systemError());
     }
@@ -53,19 +142,26 @@ void replaceWith(const std::string& path, const char* data, std::size_t size)
 
 } // namespace
 
-BinaryFile::Bytes BinaryFile::read(const std::string& path)
+BinaryFile::Bytes BinaryFile::read(const std::string& path, std::uint64_t limit)
 {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        throw ImageFileError(path, "cannot open: " + systemError());
-    Bytes bytes;
-    std::uint8_t buffer[65536];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    if (std::ferror(file.get()))
-        throw ImageFileError(path, "cannot read: " + systemError());
-    return bytes;
+    const Descriptor file(openRegularFile(path));
+    const std::uint64_t size = sizeOf(path, file.get());
+    if (size > limit)
+        throw ImageFileError(path, "file of " + byteCount(size) + " exceeds the limit of " + byteCount(limit));
+    return readExactly(path, file.get(), size);
+}
+
+BinaryFile::Bytes BinaryFile::readStart(const std::string& path, std::size_t count)
+{
+    try
+    {
+        const Descriptor file(openRegularFile(path));
+        return readExactly(path, file.get(), std::min<std::uint64_t>(count, sizeOf(path, file.get())));
+    }
+    catch (const ImageFileError&)
+    {
+        return Bytes();
+    }
 }
 
 void BinaryFile::replace(const std::string& path, const Bytes& bytes)

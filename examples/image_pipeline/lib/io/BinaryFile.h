@@ -6,16 +6,24 @@
 
 namespace ImagePipeline {
 
-// Whole-file reads and writes. Failures throw ImageFileError naming the file and the cause.
+// Whole-file reads and writes. Failures throw ImageFileError naming the file as the caller gave
+// it, and the cause.
 class BinaryFile
 {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    static Bytes read(const std::string& path);
+    // Reads a regular file of at most `limit` bytes. Anything else (a folder, a device such as
+    // /dev/zero, a pipe) is refused without reading, and so is a larger file; the file is
+    // opened without waiting for a writer, so a named pipe cannot block the read.
+    static Bytes read(const std::string& path, std::uint64_t limit);
+    // The first `count` bytes (fewer for a shorter file) of a regular file, read as `read`
+    // does; empty when the file cannot be read.
+    static Bytes readStart(const std::string& path, std::size_t count);
     // Writes the bytes to a temporary file beside `path` and renames it to `path`, so that
     // `path` holds either its old content or the complete new one, never a partial file. The
-    // temporary file is removed when anything fails.
+    // temporary file is removed when anything fails. Creates the folder `path` lies in when it
+    // does not exist yet.
     static void replace(const std::string& path, const Bytes& bytes);
     static void replace(const std::string& path, const std::string& text);
 };

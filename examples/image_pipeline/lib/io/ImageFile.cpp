@@ -1,55 +1,78 @@
 #include "io/ImageFile.h"
 
-#include "image/Image.h"
 #include "io/BinaryFile.h"
+#include "io/ImageDecoder.h"
+#include "io/ImageEncoder.h"
 #include "io/ImageFileError.h"
-#include "io/PngCodec.h"
-#include "io/PnmCodec.h"
+#include "io/ImageHeaderReader.h"
+#include "io/MalformedImage.h"
 
-#include <algorithm>
-#include <cctype>
+#include <new>
 
 namespace ImagePipeline {
 
 namespace {
 
-std::string lowerCaseExtension(const std::string& path)
+std::string sizeText(const ImageHeader& header)
 {
-    const std::size_t dot = path.find_last_of('.');
-    const std::size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return std::to_string(header.width) + " x " + std::to_string(header.height);
+}
+
+ImageData decodeWithin(const std::string& path, const ImageLimits& limits)
+{
+    const BinaryFile::Bytes bytes = BinaryFile::read(path, limits.fileBytes);
+    if (bytes.empty())
+        throw ImageFileError(path, "empty file");
+    const ImageHeader header = ImageHeaderReader::read(bytes);
+    if (header.pixelCount() > limits.pixels)
+        throw ImageFileError(path, "image of " + sizeText(header) + " = " + std::to_string(header.pixelCount()) +
+                                       " pixels exceeds the limit of " + std::to_string(limits.pixels) + " pixels");
+    try
+    {
+        return ImageDecoder::decode(bytes, header);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ImageFileError(path, "not enough memory to decode its image of " + sizeText(header) + " pixels");
+    }
 }
 
 } // namespace
 
-Image ImageFile::read(const std::string& path)
+ImageData ImageFile::read(const std::string& path, const ImageLimits& limits)
 {
-    const BinaryFile::Bytes bytes = BinaryFile::read(path);
-    if (bytes.empty())
-        throw ImageFileError(path, "empty file");
-    if (PngCodec::hasSignature(bytes))
-        return PngCodec::decode(bytes, path);
-    if (PnmCodec::hasSignature(bytes))
-        return PnmCodec::decode(bytes, path);
-    throw ImageFileError(path, "unsupported kind of file (PNG, binary PGM and PPM are read)");
+    try
+    {
+        return decodeWithin(path, limits);
+    }
+    catch (const MalformedImage& problem)
+    {
+        throw ImageFileError(path, problem.what());
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ImageFileError(path, "not enough memory to read it");
+    }
 }
 
-void ImageFile::write(const std::string& path, const Image& image)
+std::optional<ImageFormat> ImageFile::formatOf(const std::string& path)
 {
-    if (image.empty())
-        throw ImageFileError(path, "nothing to write: the image is empty");
-    const std::string extension = lowerCaseExtension(path);
-    if (extension == "png")
-        BinaryFile::replace(path, PngCodec::encode(image, path));
-    else if (extension == "pgm" || extension == "ppm" || extension == "pnm")
-        BinaryFile::replace(path, PnmCodec::encode(image));
-    else
-        throw ImageFileError(path, "unsupported kind of output file (use .png, .pgm or .ppm)");
+    return ImageHeaderReader::formatOf(BinaryFile::readStart(path, ImageHeaderReader::kSignatureBytes));
+}
+
+void ImageFile::write(const std::string& path, const ImageData& image)
+{
+    const std::optional<ImageFormat> format = formatOfName(path, image.pixels.channels() == 1);
+    if (!format)
+        throw ImageFileError(path, "unsupported kind of output file (use .png, .jpg, .tif, .bmp, .webp, .pgm or .ppm)");
+    try
+    {
+        BinaryFile::replace(path, ImageEncoder::encode(path, *format, image));
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ImageFileError(path, "not enough memory to write it");
+    }
 }
 
 } // namespace ImagePipeline

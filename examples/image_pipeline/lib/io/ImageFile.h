@@ -1,21 +1,31 @@
 #pragma once
 
+#include "io/ImageData.h"
+#include "io/ImageLimits.h"
+
+#include <optional>
 #include <string>
 
 namespace ImagePipeline {
 
-class Image;
-
-// Reads and writes image files of the kinds the pipeline knows: PNG and binary PGM/PPM.
-// Every failure is an ImageFileError with a one-line text naming the file and the problem.
+// Reads and writes image files: PNG, JPEG, TIFF, BMP, WebP, PBM, PGM and PPM (reading) through
+// OpenCV. Every failure is an ImageFileError with a one-line text naming the file (as the
+// caller gave it) and the problem; running out of memory is one too, never std::bad_alloc.
 class ImageFile
 {
 public:
-    // The kind is taken from the file's first bytes, not from its name.
-    static Image read(const std::string& path);
-    // The kind is taken from the name's extension: .png, or .pgm/.ppm/.pnm. The file is replaced
-    // as a whole (BinaryFile::replace): a failed write leaves no partial file.
-    static void write(const std::string& path, const Image& image);
+    // Reads a regular file within `limits`: its header is read first, and an image of more
+    // pixels than allowed is refused before anything is decoded. The kind is taken from the
+    // file's first bytes, not from its name. Every layout the formats hold is read (grey,
+    // colour, alpha; 1 to 16 bits) and brought into the pipeline's form (ImageData: 8 bits,
+    // upright by the EXIF orientation). Metadata is not kept.
+    static ImageData read(const std::string& path, const ImageLimits& limits = ImageLimits());
+    // The kind of image in the file, told by its first bytes; nothing when it is no image the
+    // pipeline reads or cannot be read (read says why).
+    static std::optional<ImageFormat> formatOf(const std::string& path);
+    // Writes `image` in the format named by the extension of `path` (formatOfName, ImageEncoder
+    // says which layout each holds), replacing the file as a whole (BinaryFile::replace).
+    static void write(const std::string& path, const ImageData& image);
 };
 
 } // namespace ImagePipeline

@@ -1,42 +1,41 @@
 #include "nodes/BlendNode.h"
 
-#include "filters/BlendFilter.h"
 #include "pipeline/PipelineError.h"
 
 namespace ImagePipeline {
 
 namespace {
 
-std::string shapeText(const Image& image)
+std::string shapeText(const cv::Mat& image)
 {
-    return std::to_string(image.width()) + "x" + std::to_string(image.height()) + "x" +
-           std::to_string(image.channels());
+    return std::to_string(image.cols) + "x" + std::to_string(image.rows) + "x" + std::to_string(image.channels());
 }
 
 } // namespace
 
 BlendNode::BlendNode()
-    : RowFilterNode("blend", 1), base_("base", this), overlay_("overlay", this),
-      weight_("weight", "share of the overlay in the result", 0.5, 0.0, 1.0)
+    : RowFilterNode("blend"), base_("base", this), overlay_("overlay", this),
+      weight_("weight", "share of the overlay in the result", 0.5, Oskan::DataFlow::Kit::between(0.0, 1.0)), kernel_(weight_.value())
 {
     addInput(&base_);
     addInput(&overlay_);
     registerParameter(&weight_);
 }
 
-void BlendNode::prepare(Image& result)
+void BlendNode::prepare(cv::Mat& result)
 {
-    const Image& base = base_.image();
-    const Image& overlay = overlay_.image();
-    if (!base.hasShapeOf(overlay))
+    kernel_ = BlendKernel(weight_.value());
+    const cv::Mat& base = base_.value();
+    const cv::Mat& overlay = overlay_.value();
+    if (base.size() != overlay.size() || base.type() != overlay.type())
         throw PipelineError(std::string(debugId().c_str()) + ": inputs differ in shape (" + shapeText(base) + " and " +
                             shapeText(overlay) + ")");
-    result.reshapeLike(base);
+    result.create(base.size(), base.type());
 }
 
-void BlendNode::processRows(std::size_t, Image& result, std::size_t begin, std::size_t end)
+void BlendNode::processRows(cv::Mat& result, int begin, int end)
 {
-    BlendFilter::rows(base_.image(), overlay_.image(), result, weight_.value(), begin, end);
+    kernel_.rows(base_.value(), overlay_.value(), result, begin, end);
 }
 
 } // namespace ImagePipeline

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "connectors/ImageInputConnector.h"
+#include "connectors/ImageConnectors.h"
+#include "kernels/BlendKernel.h"
 #include "nodes/RowFilterNode.h"
-#include "parameters/NumberParameter.h"
+#include "nodes/NodeParameters.h"
 
 namespace ImagePipeline {
 
-// Mixes the images on inputs "base" and "overlay", which must have one shape:
-// base * (1 - weight) + overlay * weight, with parameter "weight" from 0 to 1; in slices of rows.
+// Mixes the images on inputs "base" and "overlay", which must have one size and type, with
+// cv::addWeighted: base * (1 - weight) + overlay * weight, parameter "weight" from 0 to 1; in
+// slices of rows.
 class BlendNode : public RowFilterNode
 {
 public:
@@ -16,13 +18,14 @@ public:
     RealParameter& weight() { return weight_; }
 
 protected:
-    void prepare(Image& result) override;
-    void processRows(std::size_t pass, Image& result, std::size_t begin, std::size_t end) override;
+    void prepare(cv::Mat& result) override;
+    void processRows(cv::Mat& result, int begin, int end) override;
 
 private:
-    ImageInputConnector base_;
-    ImageInputConnector overlay_;
+    ImageInput base_;
+    ImageInput overlay_;
     RealParameter weight_;
+    BlendKernel kernel_;
 };
 
 } // namespace ImagePipeline

@@ -4,30 +4,30 @@ namespace ImagePipeline {
 
 // [guide:blur-node-source]
 GaussianBlurNode::GaussianBlurNode()
-    : RowFilterNode("blur", 2), source_("source", this), sigma_("sigma", "standard deviation in pixels", 2.0, 0.0, 50.0)
+    : RowFilterNode("blur"), source_("source", this),
+      sigma_("sigma", "standard deviation in pixels", 2.0, Oskan::DataFlow::Kit::between(0.0, kLargestSigma)),
+      kernel_(sigma_.value())
 {
     addInput(&source_);
     registerParameter(&sigma_);
 }
 
-void GaussianBlurNode::prepare(Image& result)
+void GaussianBlurNode::prepare(cv::Mat& result)
 {
-    blur_ = GaussianBlur(sigma_.value());
-    blur_.prepare(source_.image(), result);
+    kernel_ = GaussianBlurKernel(sigma_.value());
+    const cv::Mat& source = source_.value();
+    result.create(source.size(), source.type());
 }
 
-void GaussianBlurNode::processRows(std::size_t pass, Image& result, std::size_t begin, std::size_t end)
+void GaussianBlurNode::processRows(cv::Mat& result, int begin, int end)
 {
-    if (pass == 0)
-        blur_.blurRowsHorizontally(source_.image(), begin, end);
-    else
-        blur_.blurRowsVertically(result, begin, end);
+    kernel_.rows(source_.value(), result, begin, end);
 }
 // [guide:end]
 
 std::uint64_t GaussianBlurNode::workPerRow() const
 {
-    return result().rowSize() * blur_.weights().size();
+    return RowFilterNode::workPerRow() * std::uint64_t(kernel_.size());
 }
 
 } // namespace ImagePipeline

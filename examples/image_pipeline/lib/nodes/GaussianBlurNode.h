@@ -1,31 +1,33 @@
 #pragma once
 
-#include "connectors/ImageInputConnector.h"
-#include "filters/GaussianBlur.h"
+#include "connectors/ImageConnectors.h"
+#include "kernels/GaussianBlurKernel.h"
 #include "nodes/RowFilterNode.h"
-#include "parameters/NumberParameter.h"
+#include "nodes/NodeParameters.h"
 
 namespace ImagePipeline {
 
 // [guide:blur-node]
-// Blurs the image on input "source" with a Gaussian of parameter "sigma" (0 to 50 pixels):
-// a horizontal pass and a vertical pass, each in slices of rows.
+// Blurs the image on input "source" with cv::GaussianBlur of parameter "sigma" (0 to 50
+// pixels), in slices of rows.
 class GaussianBlurNode : public RowFilterNode
 {
 public:
+    static constexpr double kLargestSigma = 50.0;
+
     GaussianBlurNode();
 
     RealParameter& sigma() { return sigma_; }
 
 protected:
-    void prepare(Image& result) override;
-    void processRows(std::size_t pass, Image& result, std::size_t begin, std::size_t end) override;
+    void prepare(cv::Mat& result) override;
+    void processRows(cv::Mat& result, int begin, int end) override;
     std::uint64_t workPerRow() const override;
 
 private:
-    ImageInputConnector source_;
+    ImageInput source_;
     RealParameter sigma_;
-    GaussianBlur blur_;
+    GaussianBlurKernel kernel_;
 };
 // [guide:end]
 

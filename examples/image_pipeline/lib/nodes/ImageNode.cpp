@@ -1,6 +1,11 @@
 #include "nodes/ImageNode.h"
 
+#include "pipeline/PipelineError.h"
+
+#include <opencv2/core.hpp>
+
 #include <chrono>
+#include <new>
 
 namespace ImagePipeline {
 
@@ -12,7 +17,7 @@ void ImageNode::process()
 {
     const auto start = std::chrono::steady_clock::now();
     beginWork(1);
-    Node::process();
+    reportingFailures([this] { Node::process(); });
     unitsDone_.store(unitsTotal_.load());
     const auto elapsed = std::chrono::steady_clock::now() - start;
     nanoseconds_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
@@ -48,6 +53,25 @@ void ImageNode::beginWork(std::uint64_t totalUnits)
 void ImageNode::addWorkDone(std::uint64_t units)
 {
     unitsDone_.fetch_add(units);
+}
+
+void ImageNode::rethrowAsPipelineError() const
+{
+    const std::string node = debugId().c_str();
+    try
+    {
+        throw;
+    }
+    catch (const cv::Exception& error)
+    {
+        if (error.code == cv::Error::StsNoMem)
+            throw PipelineError(node + ": not enough memory (" + error.err + ")");
+        throw PipelineError(node + ": " + error.err);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw PipelineError(node + ": not enough memory");
+    }
 }
 
 } // namespace ImagePipeline

@@ -9,7 +9,9 @@
 namespace ImagePipeline {
 
 // Base of the pipeline's nodes: records how long the node's last processing took and how far
-// its work has got, so that the host can report times and progress. The record covers the time
+// its work has got, so that the host can report times and progress, and reports the failures
+// of OpenCV (cv::Exception) and of memory (std::bad_alloc) in its work as a PipelineError that
+// names the node, so that their text survives an asynchronous frame. The record covers the time
 // since the node was last flushed; the progress counters may be read from any thread.
 class ImageNode : public Oskan::DataFlow::Node
 {
@@ -32,7 +34,26 @@ protected:
     void beginWork(std::uint64_t totalUnits);
     void addWorkDone(std::uint64_t units);
 
+    // Runs `work`, turning a cv::Exception or std::bad_alloc into a PipelineError
+    // "<node>: <problem>".
+    template <class Work>
+    void reportingFailures(Work&& work) const
+    {
+        try
+        {
+            work();
+        }
+        catch (...)
+        {
+            rethrowAsPipelineError();
+        }
+    }
+
 private:
+    // Inside a catch block: throws the exception being handled again, as a PipelineError if it
+    // is a cv::Exception or std::bad_alloc.
+    [[noreturn]] void rethrowAsPipelineError() const;
+
     std::atomic<bool> processed_{false};
     std::atomic<std::int64_t> nanoseconds_{0};
     std::atomic<std::uint64_t> unitsTotal_{0};

@@ -2,9 +2,9 @@
 
 #include "nodes/BlendNode.h"
 #include "nodes/GaussianBlurNode.h"
+#include "nodes/EdgeNode.h"
+#include "nodes/ImageSinkNode.h"
 #include "nodes/ImageSourceNode.h"
-#include "nodes/PngSinkNode.h"
-#include "nodes/SobelNode.h"
 #include "nodes/ThresholdNode.h"
 
 #include <oskan/core/Allocation.h>
@@ -40,13 +40,13 @@ void registerType(Oskan::DataFlow::NodeLibrarian& librarian, const char* name, u
 
 void ImageNodeTypes::registerAll(Oskan::DataFlow::NodeLibrarian& librarian)
 {
-    registerType<ImageSourceNode>(librarian, "ImageSource", 1, "reads PNG, PGM or PPM, or draws the built-in image",
-                                  kSource);
-    registerType<GaussianBlurNode>(librarian, "GaussianBlur", 2, "separable Gaussian blur in slices of rows", kBlur);
-    registerType<SobelNode>(librarian, "SobelEdges", 1, "Sobel edge magnitude in slices of rows", kEdges);
-    registerType<ThresholdNode>(librarian, "Threshold", 1, "binarises samples at a level", kThreshold);
-    registerType<BlendNode>(librarian, "Blend", 1, "weighted mix of two images", kBlend);
-    registerType<PngSinkNode>(librarian, "PngSink", 1, "writes a PNG file", kPngSink);
+    registerType<ImageSourceNode>(librarian, "ImageSource", 2,
+                                  "reads PNG, JPEG, TIFF, BMP, WebP or PNM, or draws the built-in image", kSource);
+    registerType<GaussianBlurNode>(librarian, "GaussianBlur", 3, "cv::GaussianBlur in slices of rows", kBlur);
+    registerType<EdgeNode>(librarian, "SobelEdges", 2, "Sobel edge magnitude in slices of rows", kEdges);
+    registerType<ThresholdNode>(librarian, "Threshold", 2, "cv::threshold in slices of rows", kThreshold);
+    registerType<BlendNode>(librarian, "Blend", 2, "cv::addWeighted in slices of rows", kBlend);
+    registerType<ImageSinkNode>(librarian, "ImageSink", 1, "writes an image file in the format of its name", kSink);
 }
 
 } // namespace ImagePipeline

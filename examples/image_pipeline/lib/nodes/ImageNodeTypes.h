@@ -21,7 +21,7 @@ public:
     static constexpr const char* kEdges = "image.edges";
     static constexpr const char* kThreshold = "image.threshold";
     static constexpr const char* kBlend = "image.blend";
-    static constexpr const char* kPngSink = "image.png-sink";
+    static constexpr const char* kSink = "image.sink";
 
     // Registers every type; registering twice with one librarian throws the librarian's
     // duplicate error.

@@ -4,8 +4,7 @@
 
 namespace ImagePipeline {
 
-RowFilterNode::RowFilterNode(const Oskan::DataFlow::String& name, std::size_t passCount)
-    : ImageNode(name), output_("result", this), passCount_(passCount)
+RowFilterNode::RowFilterNode(const Oskan::DataFlow::String& name) : ImageNode(name), output_("result", this)
 {
     addOutput(&output_);
 }
@@ -13,32 +12,25 @@ RowFilterNode::RowFilterNode(const Oskan::DataFlow::String& name, std::size_t pa
 // [guide:slices]
 Oskan::DataFlow::Node::BlockedRange RowFilterNode::rangeToProcess() const
 {
-    return BlockedRange(workPerRow(), result_.height());
+    return BlockedRange(workPerRow(), std::uint64_t(result_.rows));
 }
 
 void RowFilterNode::processSlice(std::size_t begin, std::size_t end)
 {
-    processRows(pass_.load(), result_, begin, end);
+    reportingFailures([&] { processRows(result_, int(begin), int(end)); });
     addWorkDone(end - begin);
 }
 
 void RowFilterNode::internalProcess()
 {
     prepare(result_);
-    beginWork(passCount_ * result_.height());
-    for (std::size_t pass = 0; pass < passCount_ && runIsGoing(); ++pass)
-        runPass(pass);
-    if (runIsGoing())
-        output_.publish(result_);
-}
-
-void RowFilterNode::runPass(std::size_t pass)
-{
-    pass_.store(pass);
+    beginWork(std::uint64_t(result_.rows));
     if (Oskan::DataFlow::Controller* controller = this->controller())
         controller->processSlices(this);
     else
-        processSlice(0, result_.height());
+        processSlice(0, std::size_t(result_.rows));
+    if (runIsGoing())
+        output_.publish(result_);
 }
 
 bool RowFilterNode::runIsGoing() const
@@ -50,7 +42,7 @@ bool RowFilterNode::runIsGoing() const
 
 std::uint64_t RowFilterNode::workPerRow() const
 {
-    return result_.rowSize();
+    return std::uint64_t(result_.cols) * std::uint64_t(result_.channels());
 }
 
 } // namespace ImagePipeline

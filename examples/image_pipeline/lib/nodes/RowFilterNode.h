@@ -1,49 +1,47 @@
 #pragma once
 
-#include "connectors/ImageOutputConnector.h"
-#include "image/Image.h"
+#include "connectors/ImageConnectors.h"
 #include "nodes/ImageNode.h"
 
-#include <atomic>
+#include <opencv2/core/mat.hpp>
+
 #include <cstddef>
 #include <cstdint>
 
 namespace ImagePipeline {
 
-// A node that computes one output image row by row, in one or more passes over all rows. Each
-// pass runs as slices of rows through the controller's processSlices, so the rows of a pass are
-// shared among the scheduler's threads; a pass starts when the previous one has finished. The
-// result is offered on the output "result" only if the run is still going when the last pass
-// ends: after a cancellation or a failed slice the output stays empty and the consumers are not
-// processed.
+// A node that computes one output image with an OpenCV operation, in slices of rows: the
+// controller's processSlices shares the rows among the scheduler's threads, and each slice
+// computes its rows with the operation's band form (RowBand), which equals the whole-image call
+// bit for bit. The result is offered on the output "result" only if the run is still going
+// when the slices end: after a cancellation or a failed slice the output stays empty and the
+// consumers are not processed.
 class RowFilterNode : public ImageNode
 {
 public:
-    RowFilterNode(const Oskan::DataFlow::String& name, std::size_t passCount);
+    explicit RowFilterNode(const Oskan::DataFlow::String& name);
 
     BlockedRange rangeToProcess() const override;
     void processSlice(std::size_t begin, std::size_t end) override;
 
-    const Image& result() const { return result_; }
+    const cv::Mat& result() const { return result_; }
 
 protected:
     void internalProcess() override;
 
-    // Sizes `result` (and whatever else the passes need) from the inputs' images.
-    virtual void prepare(Image& result) = 0;
-    // Computes rows begin .. end of `result` in pass `pass`; called concurrently for disjoint rows.
-    virtual void processRows(std::size_t pass, Image& result, std::size_t begin, std::size_t end) = 0;
-    // The work of one row, in the units of BlockedRange::unitsPerIndex.
+    // Checks the inputs and gives `result` its size and type (cv::Mat::create, which keeps the
+    // pixels of the last run when they fit).
+    virtual void prepare(cv::Mat& result) = 0;
+    // Computes rows begin .. end of `result`; called concurrently for disjoint rows.
+    virtual void processRows(cv::Mat& result, int begin, int end) = 0;
+    // The work of one row, in the units of BlockedRange::unitsPerIndex: by default its samples.
     virtual std::uint64_t workPerRow() const;
 
 private:
-    void runPass(std::size_t pass);
     bool runIsGoing() const;
 
-    ImageOutputConnector output_;
-    Image result_;
-    std::size_t passCount_;
-    std::atomic<std::size_t> pass_{0};
+    ImageOutput output_;
+    cv::Mat result_;
 };
 
 } // namespace ImagePipeline

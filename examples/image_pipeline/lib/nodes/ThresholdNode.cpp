@@ -1,25 +1,25 @@
 #include "nodes/ThresholdNode.h"
 
-#include "filters/ThresholdFilter.h"
-
 namespace ImagePipeline {
 
 ThresholdNode::ThresholdNode()
-    : RowFilterNode("threshold", 1), source_("source", this),
-      level_("level", "smallest sample that counts as an edge", 64, 0, 255)
+    : RowFilterNode("threshold"), source_("source", this),
+      level_("level", "samples above it count as edges", 64, Oskan::DataFlow::Kit::between(0, 255)), kernel_(level_.value())
 {
     addInput(&source_);
     registerParameter(&level_);
 }
 
-void ThresholdNode::prepare(Image& result)
+void ThresholdNode::prepare(cv::Mat& result)
 {
-    result.reshapeLike(source_.image());
+    kernel_ = ThresholdKernel(level_.value());
+    const cv::Mat& source = source_.value();
+    result.create(source.size(), source.type());
 }
 
-void ThresholdNode::processRows(std::size_t, Image& result, std::size_t begin, std::size_t end)
+void ThresholdNode::processRows(cv::Mat& result, int begin, int end)
 {
-    ThresholdFilter::rows(source_.image(), result, level_.value(), begin, end);
+    kernel_.rows(source_.value(), result, begin, end);
 }
 
 } // namespace ImagePipeline

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "connectors/ImageInputConnector.h"
+#include "connectors/ImageConnectors.h"
+#include "kernels/ThresholdKernel.h"
 #include "nodes/RowFilterNode.h"
-#include "parameters/NumberParameter.h"
+#include "nodes/NodeParameters.h"
 
 namespace ImagePipeline {
 
-// Binarises the image on input "source": 255 where a sample reaches parameter "level"
-// (0 to 255), else 0; in slices of rows.
+// Binarises the image on input "source" with cv::threshold: 255 where a sample is above
+// parameter "level" (0 to 255), else 0; in slices of rows.
 class ThresholdNode : public RowFilterNode
 {
 public:
@@ -16,12 +17,13 @@ public:
     IntegerParameter& level() { return level_; }
 
 protected:
-    void prepare(Image& result) override;
-    void processRows(std::size_t pass, Image& result, std::size_t begin, std::size_t end) override;
+    void prepare(cv::Mat& result) override;
+    void processRows(cv::Mat& result, int begin, int end) override;
 
 private:
-    ImageInputConnector source_;
+    ImageInput source_;
     IntegerParameter level_;
+    ThresholdKernel kernel_;
 };
 
 } // namespace ImagePipeline

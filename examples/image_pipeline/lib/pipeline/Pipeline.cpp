@@ -1,16 +1,19 @@
 #include "pipeline/Pipeline.h"
 
+#include "io/ImageFileError.h"
 #include "nodes/BlendNode.h"
+#include "nodes/EdgeNode.h"
 #include "nodes/GaussianBlurNode.h"
 #include "nodes/ImageNodeTypes.h"
+#include "nodes/ImageSinkNode.h"
 #include "nodes/ImageSourceNode.h"
-#include "nodes/PngSinkNode.h"
-#include "nodes/SobelNode.h"
+#include "nodes/NodeParameters.h"
 #include "nodes/ThresholdNode.h"
 #include "pipeline/PipelineError.h"
 #include "pipeline/UsageError.h"
 
 #include <oskan/data_flow/connectors/Connect.h>
+#include <oskan/data_flow/kit/StringConversions.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
@@ -39,7 +42,7 @@ std::string namesOf(const std::vector<ImageNode*>& nodes)
 {
     std::string names;
     for (const ImageNode* node : nodes)
-        names += (names.empty() ? "" : ", ") + std::string(node->name().c_str());
+        names += (names.empty() ? "" : ", ") + Oskan::DataFlow::Kit::toStdString(node->name());
     return names;
 }
 
@@ -47,7 +50,7 @@ std::string parameterNamesOf(const Node& node)
 {
     std::string names;
     for (const auto& parameter : node.parameters())
-        names += (names.empty() ? "" : ", ") + std::string(parameter->name().c_str());
+        names += (names.empty() ? "" : ", ") + Oskan::DataFlow::Kit::toStdString(parameter->name());
     return names.empty() ? "none" : names;
 }
 
@@ -56,11 +59,24 @@ Oskan::DataFlow::ParameterBase& findParameter(const std::vector<ImageNode*>& nod
 {
     if (node == nullptr)
         throw UsageError("unknown node '" + nodeName + "' (nodes: " + namesOf(nodes) + ")");
-    Oskan::DataFlow::ParameterBase* parameter = node->parameter(String(parameterName.c_str()));
+    Oskan::DataFlow::ParameterBase* parameter = node->parameter(Oskan::DataFlow::Kit::toString(parameterName));
     if (parameter == nullptr)
         throw UsageError("node '" + nodeName + "' has no parameter '" + parameterName +
                          "' (parameters: " + parameterNamesOf(*node) + ")");
     return *parameter;
+}
+
+// Why the parameter refused its last value, as the kit's parameters say ("sigma must be between 0
+// and 50").
+std::string refusalOf(const Oskan::DataFlow::ParameterBase& parameter)
+{
+    if (const auto* real = dynamic_cast<const RealParameter*>(&parameter))
+        return Oskan::DataFlow::Kit::toStdString(real->refusal());
+    if (const auto* integer = dynamic_cast<const IntegerParameter*>(&parameter))
+        return Oskan::DataFlow::Kit::toStdString(integer->refusal());
+    if (const auto* text = dynamic_cast<const TextParameter*>(&parameter))
+        return Oskan::DataFlow::Kit::toStdString(text->refusal());
+    return "refused";
 }
 
 } // namespace
@@ -69,10 +85,10 @@ Pipeline::Pipeline(Oskan::DataFlow::NodeLibrarian& librarian) : ownerThread_(std
 {
     source_ = create<ImageSourceNode>(librarian, ImageNodeTypes::kSource);
     blur_ = create<GaussianBlurNode>(librarian, ImageNodeTypes::kBlur);
-    edges_ = create<SobelNode>(librarian, ImageNodeTypes::kEdges);
+    edges_ = create<EdgeNode>(librarian, ImageNodeTypes::kEdges);
     threshold_ = create<ThresholdNode>(librarian, ImageNodeTypes::kThreshold);
     blend_ = create<BlendNode>(librarian, ImageNodeTypes::kBlend);
-    sink_ = create<PngSinkNode>(librarian, ImageNodeTypes::kPngSink);
+    sink_ = create<ImageSinkNode>(librarian, ImageNodeTypes::kSink);
     link();
 }
 
@@ -105,6 +121,7 @@ void Pipeline::link()
     connect(*blur_, "result", *blend_, "base");
     connect(*threshold_, "result", *blend_, "overlay");
     connect(*blend_, "result", *sink_, "image");
+    connect(*source_, "alpha", *sink_, "alpha");
     for (ImageNode* node : order_)
         controller_.addNode(node);
     controller_.setSinkNode(sink_);
@@ -115,7 +132,7 @@ void Pipeline::link()
 ImageNode* Pipeline::findNode(const std::string& name) const
 {
     for (ImageNode* node : order_)
-        if (name == node->name().c_str())
+        if (name == Oskan::DataFlow::Kit::toStringView(node->name()))
             return node;
     return nullptr;
 }
@@ -136,8 +153,8 @@ void Pipeline::setParameter(const std::string& assignment)
     {
         std::ostringstream current;
         parameter.write(current);
-        throw UsageError("malformed value '" + value + "' for " + nodeName + "." + parameterName +
-                         " (now " + current.str() + ")");
+        throw UsageError("bad value for " + nodeName + "." + parameterName + ": " + refusalOf(parameter) + " (now " +
+                         current.str() + ")");
     }
 }
 // [guide:end]
@@ -202,7 +219,9 @@ bool Pipeline::onFrameCompleted(void* data)
 void Pipeline::flush()
 {
     controller_.flushGraph();
-    controller_.getImpl()->resetIfCancelled();
+    // After a cancellation or a failed slice the controller's group stays cancelled (and would
+    // run no slice) until a wait; on an idle controller wait flushes and resets it at once.
+    controller_.wait(0.0, 0.0);
 }
 
 void Pipeline::throwStoredFailure()
@@ -210,9 +229,10 @@ void Pipeline::throwStoredFailure()
     const boost::shared_ptr<Oskan::ExceptionBase> failure = controller_.getException();
     if (!failure)
         return;
-    const std::string message = failure->what();
     flush();
-    throw PipelineError(message);
+    if (const auto* fileError = dynamic_cast<const ImageFileError*>(failure.get()))
+        throw ImageFileError(*fileError);
+    throw PipelineError(failure->what());
 }
 
 double Pipeline::progress() const

@@ -20,16 +20,18 @@ namespace ImagePipeline {
 class BlendNode;
 class GaussianBlurNode;
 class ImageNode;
+class EdgeNode;
+class ImageSinkNode;
 class ImageSourceNode;
-class PngSinkNode;
-class SobelNode;
 class ThresholdNode;
 
 // The example's graph, a diamond: the source feeds a blur and an edge detector, the edges are
-// thresholded, blur and edges are blended, and the sink writes the blend as PNG.
+// thresholded, blur and edges are blended, and the sink writes the blend, with the source's
+// alpha channel, in the format of its file name.
 //
 //   source -> blur ---------------> blend -> sink
-//          -> edges -> threshold -/
+//          -> edges -> threshold -/         /
+//          -> alpha ------------------------
 //
 // The nodes are made by client identifier through the librarian (ImageNodeTypes::registerAll
 // must have run) and owned here; the controller runs them. The framework must be started for
@@ -49,10 +51,10 @@ public:
     PipelineController& controller() { return controller_; }
     ImageSourceNode& source() { return *source_; }
     GaussianBlurNode& blur() { return *blur_; }
-    SobelNode& edges() { return *edges_; }
+    EdgeNode& edges() { return *edges_; }
     ThresholdNode& threshold() { return *threshold_; }
     BlendNode& blend() { return *blend_; }
-    PngSinkNode& sink() { return *sink_; }
+    ImageSinkNode& sink() { return *sink_; }
     // Producers before consumers.
     const std::vector<ImageNode*>& nodes() const { return order_; }
     ImageNode* findNode(const std::string& name) const;
@@ -91,10 +93,10 @@ private:
     std::vector<ImageNode*> order_;
     ImageSourceNode* source_;
     GaussianBlurNode* blur_;
-    SobelNode* edges_;
+    EdgeNode* edges_;
     ThresholdNode* threshold_;
     BlendNode* blend_;
-    PngSinkNode* sink_;
+    ImageSinkNode* sink_;
     // Declared after the nodes, so that it is destroyed (waiting for its frames) before them.
     PipelineController controller_;
     std::thread::id ownerThread_;

@@ -22,31 +22,36 @@ OSKAN_CORE_EXPORT void* operator new(std::size_t size, Oskan::MemoryType type, c
 namespace Oskan {
 namespace Core {
 
+/// Failure injection for tests of the library's out-of-memory paths, in builds made with the
+/// CMake option OSKAN_FAILURE_INJECTION only (no part of a host's interface): failAllocation(n)
+/// makes the n-th tagged allocation from now throw std::bad_alloc.
 class OSKAN_CORE_EXPORT FailureInjection
 {
 public:
-    // A place in the source: the file as the compiler named it (__FILE__) and the line.
+    /// A place in the source: the file as the compiler named it (__FILE__) and the line.
     struct Site
     {
+        /// The source file, or null.
         const char* file;
+        /// The line, or 0.
         int line;
     };
 
     FailureInjection() = delete;
 
-    // Makes the n-th tagged allocation from now (n = 1: the next one) throw std::bad_alloc,
-    // whichever thread asks for it; the allocations before and after it succeed. Clears the
-    // report of an earlier failure and replaces an earlier request; n = 0 only clears.
+    /// Makes the n-th tagged allocation from now (n = 1: the next one) throw std::bad_alloc,
+    /// whichever thread asks for it; the allocations before and after it succeed. Clears the
+    /// report of an earlier failure and replaces an earlier request; n = 0 only clears.
     static void failAllocation(std::size_t n) noexcept;
-    // Withdraws a request that has not been reached; the report of a failure stays.
+    /// Withdraws a request that has not been reached; the report of a failure stays.
     static void disarm() noexcept;
-    // True once the allocation requested by the last failAllocation has failed.
+    /// True once the allocation requested by the last failAllocation has failed.
     static bool failed() noexcept;
-    // Where the failed allocation was asked for: the file and line given to the tagged operator
-    // new (OSKAN_NEW's caller), or, for an allocation of OskanAllocator, the library code marked
-    // with OSKAN_ALLOCATING that grew the container or string (the allocator's header when no
-    // mark was in force: host code, or library code that lacks its mark). {nullptr, 0} while
-    // failed() is false.
+    /// Where the failed allocation was asked for: the file and line given to the tagged operator
+    /// new (OSKAN_NEW's caller), or, for an allocation of OskanAllocator, the library code marked
+    /// with OSKAN_ALLOCATING that grew the container or string (the allocator's header when no
+    /// mark was in force: host code, or library code that lacks its mark). {nullptr, 0} while
+    /// failed() is false.
     static Site failedSite() noexcept;
 
 private:

@@ -31,12 +31,6 @@ const String& Connector::name() const
     return name_;
 }
 
-void Connector::setDataPtr(const void* data)
-{
-    // The library never writes through the pointer; it only hands it on to the host's classes.
-    pData_.store(const_cast<void*>(data), std::memory_order_release);
-}
-
 void Connector::keepCache(bool keep)
 {
     bKeepCache_ = keep;

@@ -348,20 +348,22 @@ void Controller::processRecursive(Node* node)
 }
 
 // The walk keeps one step per node whose producers it is following. A node is processed when
-// its step is popped (all its inputs followed), or at once when it is ready on arrival.
+// its step is popped (all its inputs followed), or at once when it is ready on arrival. Every
+// arrival goes through the one call of visit below, so that it is inlined into the loop.
 void Controller::walk(Node* start, WalkStack::Steps& steps)
 {
     try
     {
-        if (!visit(start, steps))
-            return;
-        while (!steps.empty())
+        Node* arriving = start;
+        for (;;)
         {
-            if (Node* producer = nextProducer(steps.back()))
-            {
-                visit(producer, steps);
+            if (arriving != nullptr)
+                visit(arriving, steps);
+            if (steps.empty())
+                return;
+            arriving = nextProducer(steps.back());
+            if (arriving != nullptr)
                 continue;
-            }
             Node* node = steps.back().node;
             const std::uint32_t completed = steps.back().completedProcessings;
             popStep(steps);
@@ -377,7 +379,7 @@ void Controller::walk(Node* start, WalkStack::Steps& steps)
 }
 
 // Arrival at a node: true when its producers must be followed (a step was pushed).
-bool Controller::visit(Node* node, WalkStack::Steps& steps)
+inline bool Controller::visit(Node* node, WalkStack::Steps& steps)
 {
     if (node->iProcessing_.load(std::memory_order_relaxed) > 0)
     {
@@ -397,7 +399,7 @@ bool Controller::visit(Node* node, WalkStack::Steps& steps)
 }
 
 // The producer to visit next for the node of `step`, or null when following its inputs ends.
-Node* Controller::nextProducer(WalkStack::Step& step) const
+inline Node* Controller::nextProducer(WalkStack::Step& step) const
 {
     Node* node = step.node;
     while (step.nextInput < node->aInputs_.size())
@@ -440,7 +442,7 @@ void Controller::processReadyNode(Node* node, std::uint32_t completed)
 // Marks the node with the walk's identity (the address of its stack). A node that already
 // carries that mark, or that another walk has marked but that is on this walk's path, closes a
 // cycle of links along which no output holds data: following it would never end.
-void Controller::pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings)
+inline void Controller::pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings)
 {
     const void* const walk = &steps;
     OSKAN_ALLOCATING(steps.push_back(WalkStack::Step{node, 0, false, completedProcessings}));
@@ -456,7 +458,7 @@ void Controller::pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t com
     OSKAN_CHECK_TEXT(!onPath, "Cycle of links: the node is its own producer");
 }
 
-void Controller::popStep(WalkStack::Steps& steps)
+inline void Controller::popStep(WalkStack::Steps& steps)
 {
     const WalkStack::Step& step = steps.back();
     if (step.marked)

@@ -26,123 +26,200 @@ namespace internal {
 class ControllerImpl;
 }
 
-// Processes a graph of nodes, pulling from a sink node: synchronously on the calling thread
-// (process) or as frames on the shared scheduler (processAsync, then wait). Every operation the
-// library calls on a controller is virtual, so a host may derive its own controller class.
+/// Processes a graph of nodes, pulling from a sink node: synchronously on the calling thread
+/// (process) or as frames on the shared scheduler (processAsync, then wait). Every operation the
+/// library calls on a controller is virtual, so a host may derive its own controller class.
+///
+/// Each controller has a cancellation group in which its frames and parallel loops run.
+/// cancelProcess() cancels it; it then stays cancelled, and no slice of this controller runs,
+/// until wait() (or resetIfCancelled) has flushed the graph and reset it: flushGraph() and
+/// saveException() do not reset it. A synchronous run that begins while the group is still
+/// cancelled so stores a failure at its first loop, saying that wait() must come first.
+/// docs/scheduler.md explains how frames and loops run.
 class OSKAN_DATA_FLOW_EXPORT Controller
 {
 public:
+    /// The state of the controller's runs.
     enum teControllerStatus : std::int32_t
     {
-        eStopped = 0,
-        eRunning = 1,
-        eCancelled = 2
+        eStopped = 0,  ///< No run in progress, or the last one ended, failed or was vetoed.
+        eRunning = 1,  ///< A synchronous run or a frame is in progress.
+        eCancelled = 2 ///< cancelProcess() was called; stop() or a new run changes it.
     };
 
-    // Asked for every node just before it is processed; false vetoes the node and stops the run.
+    /// Asked for every node just before it is processed, on the thread that walks the graph;
+    /// false vetoes the node and stops the run.
     typedef bool (*ProcessingCallback)(Node*);
-    // Called at the end of every asynchronous frame that ran; the result is ignored.
+    /// Called at the end of every asynchronous frame that started (completed, failed or
+    /// cancelled), on the frame's thread, with the registered pointer; the result is ignored.
+    /// A frame dropped because the group was cancelled before it started gets no call.
     typedef bool (*CompletedCallback)(void*);
 
+    /// The controller's nodes, in the order they were added.
     using NodeList = std::vector<Node*, OskanAllocator<Node*>>;
+    /// The processing callbacks, ordered by address.
     using CallbackSet =
         std::set<ProcessingCallback, std::less<ProcessingCallback>, OskanAllocator<ProcessingCallback>>;
 
+    /// A stopped controller without nodes, sink or callbacks. Its scheduler state is made with the
+    /// thread-count setting; the first controller creates the shared scheduler with it.
     Controller();
-    // A copy shares the graph, the callbacks and the stored exception, but gets a scheduler
-    // state, a lock and a walk stack of its own. It has no frame, so it is eStopped where the
-    // source is eRunning; a copy of a cancelled controller is cancelled, its own group too. The
-    // target of an assignment keeps its status while frames of its own are attached.
+    /// A copy shares the graph, the callbacks and the stored exception, but gets a scheduler
+    /// state, a lock and a walk stack of its own. It has no frame, so it is eStopped where the
+    /// source is eRunning; a copy of a cancelled controller is cancelled, its own group too.
     Controller(const Controller& other);
+    /// Takes over the graph, the callbacks and the stored exception as a copy does. The target
+    /// keeps its status while frames of its own are attached.
     Controller& operator=(const Controller& other);
 
     // The virtual operations, in this order.
-    // Waits for this controller's frames still attached (running those no thread has started,
-    // unless the group is cancelled) before anything is released; never for other controllers'
-    // work. A derived controller whose frames use its own members or overrides waits for them
-    // in its own destructor first (wait), since its part is gone by the time this one runs.
-    // Destroying a controller from inside one of its own frames is not allowed: the destructor
-    // would wait for the frame that runs it.
+    /// Waits for this controller's frames still attached (running those no thread has started,
+    /// unless the group is cancelled) before anything is released; never for other controllers'
+    /// work. A derived controller whose frames use its own members or overrides waits for them
+    /// in its own destructor first (wait), since its part is gone by the time this one runs.
+    /// Destroying a controller from inside one of its own frames is not allowed: the destructor
+    /// would wait for the frame that runs it.
     virtual ~Controller();
+    /// Appends `node` to the list and calls its setController(). False (nothing changed) unless
+    /// the status is eStopped. A null node throws InternalException "Enforce node != NULL".
     virtual bool addNode(Node* node);
+    /// Removes the first entry of `node`; false when it is not listed or the status is not eStopped.
     virtual bool removeNode(Node* node);
+    /// Empties the list; false (nothing changed) unless the status is eStopped.
     virtual bool removeAllNodes();
-    // The listed nodes that have an output or an input without a link, in list order.
+    /// The listed nodes that have an output or an input without a link, in list order.
     virtual NodeList findUnconnectedNodes();
+    /// Processes the graph from the sink on the calling thread: the status is eRunning during
+    /// the walk and eStopped after it. An exception from a node (or "pSink" without a sink)
+    /// passes on; a failing slice does not (see processSlices). The stored exception is kept.
+    /// Not refused while a frame or another walk runs: two walks may share nodes.
     virtual void process();
-    // Starts a frame. When starting it fails (std::bad_alloc from the scheduler or oneTBB, or
-    // "Enforce new_task != NULL"), the exception passes on and the status is as it was before.
+    /// Starts a frame and returns at once: clears the stored exception, sets eRunning and hands
+    /// the frame to the shared scheduler, where a worker (or a thread in wait()) runs
+    /// processFrameFunction(). wait() must follow. When starting it fails (std::bad_alloc from
+    /// the scheduler or oneTBB), the exception passes on and the status is as it was before.
     virtual void processAsync();
+    /// Cancels the group, from any thread: the walks follow no further inputs, loops start no
+    /// further slices, frames that have not started never run; the node at work finishes. Sets
+    /// eCancelled.
     virtual void cancelProcess();
+    /// Calls the completion callback, if one is registered, then stop(). The frame calls it.
     virtual void notifyOfCompletion();
-    // The thread-count setting (getNumberOfThreads), not the scheduler's thread count.
+    /// The thread-count setting (getNumberOfThreads), not the scheduler's thread count, which is
+    /// internal::ControllerImpl::schedulerThreadCount().
     virtual std::size_t threadsAvailable();
+    /// Sets the status to eStopped. Nothing else: a cancelled group stays cancelled.
     virtual void stop();
+    /// Registers the one completion callback and its pointer (a null callback removes it);
+    /// false (nothing changed) unless the status is eStopped.
     virtual bool registerProcessingCompletedCallback(CompletedCallback callback, void* data);
-    // Stops the controller and flushes every listed node. Refused (false, nothing flushed) when
-    // stop() left the status other than eStopped, and while a walk of this controller is in
-    // progress on another thread (a frame, or a synchronous run).
+    /// Stops the controller and flushes every listed node. Refused (false, nothing flushed) when
+    /// stop() left the status other than eStopped, and while a walk of this controller is in
+    /// progress on another thread (a frame, or a synchronous run). The stop comes first, also when
+    /// the flush is refused: such a walk then follows no further inputs and ends early, without a
+    /// failure stored. Does not reset a cancelled group.
     virtual bool flushGraph();
-    // While the status is eRunning, polls: each round ends polling if the group is cancelled,
-    // returns false if the summed intervals exceed `timeout`, calls sleep(interval) and ends
-    // polling once the status is no longer eRunning. A negative `timeout` returns false at once;
-    // an `interval` of 0 with a `timeout` of 0 or more polls until the run ends. Then waits for
-    // every frame of this controller (running those no thread has started; a frame started while
-    // the group was cancelled never runs) and, if the group is cancelled, waits for this
-    // controller's walks on other threads, flushes the graph and resets the group: a refused
-    // flush throws "bGraphFlushed" and leaves the group cancelled. Returns true. A thread that
-    // runs a walk itself (a node that waits for another controller) runs that controller's
-    // waiting frames while it polls, since a scheduler thread may be waiting for a node it holds.
-    // Called from a thread that runs one of this controller's frames, wait would wait for
-    // itself: it throws "wait inside a frame of its own controller" instead.
+    /// While the status is eRunning, polls: each round ends polling if the group is cancelled,
+    /// returns false if the summed intervals exceed `timeout`, calls sleep(interval) and ends
+    /// polling once the status is no longer eRunning. A negative `timeout` returns false at once;
+    /// an `interval` of 0 with a `timeout` of 0 or more polls until the run ends. Then waits for
+    /// every frame of this controller (running those no thread has started; a frame started while
+    /// the group was cancelled never runs) and, if the group is cancelled, waits for this
+    /// controller's walks on other threads, flushes the graph and resets the group: a refused
+    /// flush throws "bGraphFlushed" and leaves the group cancelled. Returns true. A thread that
+    /// runs a walk itself (a node that waits for another controller) runs that controller's
+    /// waiting frames while it polls, since a scheduler thread may be waiting for a node it holds.
+    /// Called from a thread that runs one of this controller's frames, wait would wait for
+    /// itself: it throws "wait inside a frame of its own controller" instead.
     virtual bool wait(double timeout, double interval);
-    // Sleeps the calling thread; a duration of 0 or less yields the processor once.
+    /// Sleeps the calling thread; a duration of 0 or less yields the processor once. wait()
+    /// calls it each round of polling, so an override may pump a host's events.
     virtual void sleep(double seconds);
+    /// One frame's work, on the thread that runs the frame: walks the graph from the sink, then
+    /// calls notifyOfCompletion(). Nothing leaves it: a failure of the walk is stored (the
+    /// controller is stopped), and one of the callback is stored unless a failure is stored already.
     virtual void processFrameFunction();
+    /// Adds a processing callback; false when it is registered already or the status is not eStopped.
     virtual bool registerProcessingCallback(ProcessingCallback callback);
+    /// Removes a processing callback; false when it is not registered or the status is not eStopped.
     virtual bool removeProcessingCallback(ProcessingCallback callback);
 
 protected:
+    /// Asks every processing callback about `node`, in ascending address order; false at the
+    /// first one that answers false. The walk calls it with the node's lock held.
     virtual bool makeCallbacks(Node* node);
 
 public:
+    /// The first listed node.
     NodeList::iterator nodesBegin();
+    /// The end of the list.
     NodeList::iterator nodesEnd();
+    /// The first listed node.
     NodeList::const_iterator nodesBegin() const;
+    /// The end of the list.
     NodeList::const_iterator nodesEnd() const;
+    /// Names the node the walks pull from; null clears it. Never refused, not even while a walk
+    /// runs (a walk reads the sink when it starts): set it while the controller is idle.
     void setSinkNode(Node* node);
+    /// The sink node, or null.
     Node* getSinkNode() const;
 
+    /// The status; any thread may read it.
     teControllerStatus controllerStatus() const;
-    // Takes ownership of an exception made with the core allocation; null empties the store.
-    // When memory runs out for the store's bookkeeping, the exception is released, the store and
-    // the status stay as they were and std::bad_alloc passes on.
+    /// Takes ownership of an exception made with the core allocation and stops the controller;
+    /// null empties the store (and leaves the status alone). It does not reset a cancelled group.
+    /// When memory runs out for the store's bookkeeping, the exception is released, the store and
+    /// the status stay as they were and std::bad_alloc passes on.
     void saveException(ExceptionBase* exception);
+    /// The stored exception, or an empty pointer; any thread may ask.
     boost::shared_ptr<ExceptionBase> getException() const;
+    /// With true, processSlices calls processSlice(0, count) once on the calling thread.
     void setSingleThreadMode(bool singleThread);
+    /// The controller's scheduler state.
     internal::ControllerImpl* getImpl();
 
-    // Runs the node's range as slices on the shared scheduler, in this controller's group.
+    /// Runs the node's range (rangeToProcess, asked once) as slices on the shared scheduler, in
+    /// this controller's group, and returns when they are done; the calling thread works on
+    /// them too. The grain, in indices, is getMinimumGrainSize() / unitsPerIndex, at least 1. A
+    /// failing slice is not thrown: it cancels the group (no further slice starts) and stores a
+    /// copy of its exception, which stops the controller. While the group is cancelled no slice
+    /// runs at all; in a synchronous run that began so (a failed slice or a cancellation that no
+    /// wait() has cleared, and none since), the loop stores, unless an exception is stored, a
+    /// CPURuntimeException of condition 6 saying that the controller was left cancelled and
+    /// wait() must come first. A null node throws InternalException "Enforce node != NULL".
     void processSlices(Node* node);
 
     // Process-wide settings.
+    /// Sets the thread-count setting that controllers read when they are constructed; the
+    /// shared scheduler takes min(count, 2) threads (0 as 1) when it is created, by the first
+    /// controller. Always true.
     static bool setNumberOfThreads(std::size_t count);
+    /// The thread-count setting (oneTBB's default concurrency + 1 unless set), not the
+    /// scheduler's thread count (internal::ControllerImpl::schedulerThreadCount()).
     static std::size_t getNumberOfThreads();
+    /// Sets the minimum grain size of parallel loops, in units of work (1 unless set). Always true.
     static bool setMinimumGrainSize(std::size_t grain);
+    /// The minimum grain size of parallel loops, in units of work.
     static std::size_t getMinimumGrainSize();
 
 protected:
-    // Processes `node` after the producers it needs, depth first. The path is kept on an
-    // explicit stack, so long chains do not grow the call stack; a not-ready node met again on
-    // its own path is a cycle of links and throws.
+    /// Processes `node` after the producers it needs, depth first. The path is kept on an
+    /// explicit stack, so long chains do not grow the call stack; a not-ready node met again on
+    /// its own path is a cycle of links and throws "Cycle of links: the node is its own producer".
     void processRecursive(Node* node);
-    // After a cancellation: flushes the graph and resets the cancellation group.
+    /// After a cancellation: flushes the graph and resets the cancellation group, as wait()
+    /// does; does nothing when the group is not cancelled.
     void resetIfCancelled();
+    /// Creates the shared scheduler with min(count, 2) threads unless one exists. Always true.
     static bool initializeScheduler(std::size_t count);
+    /// Destroys the shared scheduler (see internal::ControllerImpl::terminateScheduler).
     static void terminateScheduler();
 
+    /// The thread-count setting.
     static std::size_t s_number_of_threads;
+    /// True once setNumberOfThreads() was called.
     static bool s_number_of_threads_set;
+    /// The minimum grain size, in units of work.
     static std::size_t s_minimum_grain_size;
 
 private:

@@ -13,19 +13,21 @@ namespace DataFlow {
 class InputConnector;
 class OutputConnector;
 
-// Prints a list of nodes and their links as a GraphViz digraph. Nodes are the vertices n0, n1,
-// ... in list order; the far end of a connector without a peer is a point vertex u0, u1, ...
-// Every label is quoted and escaped, so any name gives valid DOT.
+/// Prints a list of nodes and their links as a GraphViz digraph. Nodes are the vertices n0, n1,
+/// ... in list order; the far end of a connector without a peer is a point vertex u0, u1, ...
+/// Every label is quoted and escaped, so any name gives valid DOT.
 class DotGraphPrinter
 {
 public:
+    /// A printer of `nodes`, in this order.
     explicit DotGraphPrinter(NodeDebugUtils::NodeList nodes);
 
+    /// Writes the digraph: every node as a box labelled with its debugId, then every link.
     void print(std::ostream& stream);
 
-    // `text` as a quoted DOT string that GraphViz renders as the text itself: quotes, backslashes
-    // and ampersands escaped, line feeds as line breaks, other control bytes and bytes that are
-    // not well-formed UTF-8 as U+FFFD.
+    /// `text` as a quoted DOT string that GraphViz renders as the text itself: quotes, backslashes
+    /// and ampersands escaped, line feeds as line breaks, other control bytes and bytes that are
+    /// not well-formed UTF-8 as U+FFFD.
     static void writeQuoted(std::ostream& stream, const String& text);
 
 private:

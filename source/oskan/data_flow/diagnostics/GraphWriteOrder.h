@@ -13,22 +13,23 @@
 namespace Oskan {
 namespace DataFlow {
 
-// The order in which the graph writer's queue writes a list of nodes, computed without running
-// the queue. The queue keeps its nodes in list order and only rotates, so it acts as a cursor
-// going round the list: the next node written is the first one at or after the cursor, cyclically,
-// whose producers are all written. When there is none (a cycle), the queue would go once round
-// without writing and then force the node at the cursor, the first unwritten one at or after it.
-// Each step is a lookup in an ordered set: O((nodes + links) log nodes) in all.
+/// The order in which the graph writer's queue writes a list of nodes, computed without running
+/// the queue. The queue keeps its nodes in list order and only rotates, so it acts as a cursor
+/// going round the list: the next node written is the first one at or after the cursor, cyclically,
+/// whose producers are all written. When there is none (a cycle), the queue would go once round
+/// without writing and then force the node at the cursor, the first unwritten one at or after it.
+/// Each step is a lookup in an ordered set: O((nodes + links) log nodes) in all.
 class GraphWriteOrder
 {
 public:
+    /// A list of nodes.
     using NodeList = NodeDebugUtils::NodeList;
 
-    // `queue`: the nodes in their queue order, each once. Producers outside the list are never
-    // written, as in the queue.
+    /// `queue`: the nodes in their queue order, each once. Producers outside the list are never
+    /// written, as in the queue. The list must outlive the object.
     explicit GraphWriteOrder(const NodeList& queue);
 
-    // The nodes of the queue in the order they are written.
+    /// The nodes of the queue in the order they are written.
     NodeList order();
 
 private:

@@ -12,15 +12,17 @@
 namespace Oskan {
 namespace DataFlow {
 
-// Finds a node's position in a list of nodes in logarithmic time.
+/// Finds a node's position in a list of nodes in logarithmic time.
 class NodePositions
 {
 public:
+    /// The position of a node that is not in the list.
     static constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
 
+    /// The positions of `nodes`, taken now; later changes of the list are not seen.
     explicit NodePositions(const NodeDebugUtils::NodeList& nodes);
 
-    // The position of `node` in the list (the first one if it stands there twice), or npos.
+    /// The position of `node` in the list (the first one if it stands there twice), or npos.
     std::size_t find(const Node* node) const;
 
 private:

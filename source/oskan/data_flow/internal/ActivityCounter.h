@@ -9,23 +9,26 @@ namespace Oskan {
 namespace DataFlow {
 namespace internal {
 
-// A count of things in progress (frames, walks) that threads can wait on until it falls to a
-// given value. Raising costs one atomic operation and lowering three, unless somebody waits. A
-// thread that waited may destroy the counter as soon as the wait returns: a waiter that saw the
-// count fall also waits until no thread is still inside lower().
+/// A count of things in progress (frames, walks) that threads can wait on until it falls to a
+/// given value. Raising costs one atomic operation and lowering three, unless somebody waits. A
+/// thread that waited may destroy the counter as soon as the wait returns: a waiter that saw the
+/// count fall also waits until no thread is still inside lower().
 class ActivityCounter
 {
 public:
+    /// A count of 0.
     ActivityCounter() noexcept;
     ActivityCounter(const ActivityCounter&) = delete;
     ActivityCounter& operator=(const ActivityCounter&) = delete;
 
+    /// Adds 1.
     void raise() noexcept;
-    // Wakes the waiters, if there are any.
+    /// Subtracts 1 and wakes the waiters, if there are any.
     void lower() noexcept;
+    /// The count.
     std::int32_t value() const noexcept;
-    // Blocks until the count is at most `limit`; spins briefly first, since the end of a frame
-    // usually follows closely on the moment a waiter starts waiting for it.
+    /// Blocks until the count is at most `limit`; spins briefly first, since the end of a frame
+    /// usually follows closely on the moment a waiter starts waiting for it.
     void waitUntilAtMost(std::int32_t limit);
 
 private:

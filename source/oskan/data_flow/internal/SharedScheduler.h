@@ -16,38 +16,42 @@ namespace internal {
 
 class FrameGroup;
 
-// The scheduler that all controllers share, for `threads` (1 or 2) threads:
-// - the frame arena: `threads` slots, none reserved for external threads, fed with enqueued
-//   tasks, so that oneTBB's worker threads run frames without anyone waiting (oneTBB gives an
-//   arena with enqueued work a worker even where its worker limit is 0). Each task runs the
-//   oldest queued frame of any controller; a thread waiting for a controller may run that
-//   controller's queued frames itself.
-// - loops: a loop started on a frame-arena thread runs in the frame arena; any other thread
-//   runs its loops in an arena of its own (LoopArena), in which it holds a reserved slot. No
-//   thread ever waits for room in an arena.
-// When the process may use fewer threads than `threads` + 1 (a machine or an affinity mask
-// with fewer hardware threads), the process-wide parallelism limit is raised to that while the
-// scheduler exists, so that `threads` workers exist and a frame's loop gets all of them while
-// its host polls. A lower limit set by the host stays in force: oneTBB applies the lowest one.
+/// The scheduler that all controllers share, for `threads` (1 or 2) threads:
+/// - the frame arena: `threads` slots, none reserved for external threads, fed with enqueued
+///   tasks, so that oneTBB's worker threads run frames without anyone waiting (oneTBB gives an
+///   arena with enqueued work a worker even where its worker limit is 0). Each task runs the
+///   oldest queued frame of any controller; a thread waiting for a controller may run that
+///   controller's queued frames itself.
+/// - loops: a loop started on a frame-arena thread runs in the frame arena; any other thread
+///   runs its loops in an arena of its own (LoopArena), in which it holds a reserved slot. No
+///   thread ever waits for room in an arena.
+///
+/// When the process may use fewer threads than `threads` + 1 (a machine or an affinity mask
+/// with fewer hardware threads), the process-wide parallelism limit is raised to that while the
+/// scheduler exists, so that `threads` workers exist and a frame's loop gets all of them while
+/// its host polls. A lower limit set by the host stays in force: oneTBB applies the lowest one.
 class SharedScheduler
 {
 public:
+    /// A scheduler of `threads` (1 or 2) threads.
     explicit SharedScheduler(std::size_t threads);
-    // Waits for the tasks handed to the frame arena; terminate first.
+    /// Waits for the tasks handed to the frame arena; terminate first.
     ~SharedScheduler();
     SharedScheduler(const SharedScheduler&) = delete;
     SharedScheduler& operator=(const SharedScheduler&) = delete;
 
+    /// The number of threads given at construction.
     std::size_t threadCount() const noexcept;
 
-    // Queues a frame of `group` (already counted as attached) and hands the frame arena a task
-    // that runs the oldest queued frame. Never blocks.
+    /// Queues a frame of `group` (already counted as attached) and hands the frame arena a task
+    /// that runs the oldest queued frame. Never blocks.
     void startFrame(FrameGroup& group);
-    // Takes back a queued frame of `group` that has not been taken by a thread.
+    /// Takes back a queued frame of `group` that has not been taken by a thread; false when
+    /// there is none.
     bool takeFrame(FrameGroup& group);
-    // Runs `loop(context)` where a parallel loop of the calling thread belongs (see above).
+    /// Runs `loop(context)` where a parallel loop of the calling thread belongs (see above).
     void runLoop(void (*loop)(void*), void* context);
-    // Ends the frame arena once every task handed to it has finished.
+    /// Ends the frame arena once every task handed to it has finished.
     void terminate();
 
 private:

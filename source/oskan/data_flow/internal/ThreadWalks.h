@@ -8,33 +8,39 @@ namespace internal {
 
 class ControllerImpl;
 
-// What the calling thread is doing for controllers right now: one record per walk (a
-// synchronous run or a frame's walk) and per frame that it runs, innermost first. Records live
-// on the stack of the code that runs the walk or frame, so keeping them allocates nothing.
+/// What the calling thread is doing for controllers right now: one record per walk (a
+/// synchronous run or a frame's walk) and per frame that it runs, innermost first. Records live
+/// on the stack of the code that runs the walk or frame, so keeping them allocates nothing.
 class ThreadWalks
 {
 public:
+    /// What a record stands for.
     enum Kind : std::uint8_t
     {
-        eWalk,
-        eFrame
+        eWalk, ///< A walk: a synchronous run, or a frame's walk.
+        eFrame ///< A frame, from the moment a thread runs it.
     };
 
-    // Announces a walk or frame of `owner` on this thread for the lifetime of the object.
+    /// Announces a walk or frame of `owner` on this thread for the lifetime of the object.
     class Record
     {
     public:
+        /// Announces a walk or frame of `owner`; a walk is counted in the owner's walks.
         Record(ControllerImpl& owner, Kind kind) noexcept;
+        /// Ends the announcement.
         ~Record();
         Record(const Record&) = delete;
         Record& operator=(const Record&) = delete;
 
+        /// The scheduler state of the controller the walk or frame belongs to.
         ControllerImpl& owner() const noexcept;
+        /// A walk or a frame.
         Kind kind() const noexcept;
-        // Whether the owner's group was cancelled when the record was made, and how many
-        // cancellations the owner had begun by then.
+        /// Whether the owner's group was cancelled when the record was made.
         bool startedCancelled() const noexcept;
+        /// How many cancellations the owner had begun when the record was made.
         std::uint64_t cancellationsAtStart() const noexcept;
+        /// The record made before this one on this thread, or null.
         const Record* previous() const noexcept;
 
     private:
@@ -45,12 +51,12 @@ public:
         const Record* m_previous;
     };
 
-    // The innermost record of `owner` and `kind` on this thread, or null.
+    /// The innermost record of `owner` and `kind` on this thread, or null.
     static const Record* find(const ControllerImpl& owner, Kind kind) noexcept;
-    // The number of walks of `owner` that this thread runs.
+    /// The number of walks of `owner` that this thread runs.
     static std::int32_t walksOf(const ControllerImpl& owner) noexcept;
-    // True when this thread runs any walk or frame, of any controller: it may then hold a
-    // node's lock.
+    /// True when this thread runs any walk or frame, of any controller: it may then hold a
+    /// node's lock.
     static bool any() noexcept;
 
 private:

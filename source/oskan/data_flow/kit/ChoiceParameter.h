@@ -3,6 +3,7 @@
 #include <oskan/data_flow/kit/ValueParameter.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/OskanAllocator.h>
 #include <oskan/core/OskanDeleter.h>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <initializer_list>
 #include <istream>
-#include <iterator>
 #include <ostream>
 #include <string_view>
 #include <typeinfo>
@@ -28,6 +28,7 @@ namespace Kit {
 ///
 /// A value that is not in the list is refused, and so is a name that is not; the reason lists
 /// the names ("mode must be one of fast, exact"):
+/// <!-- snippet: choice-parameter -->
 /// @code
 /// enum class Mode { fast, exact };
 /// Kit::ChoiceParameter<Mode> mode("mode", "how to blur", Mode::fast, {{Mode::fast, "fast"}, {Mode::exact, "exact"}});
@@ -53,8 +54,9 @@ public:
     boost::shared_ptr<ParameterBase> duplicate() const override
     {
         OSKAN_CHECK(typeid(*this) == typeid(ChoiceParameter));
-        return boost::shared_ptr<ParameterBase>(OSKAN_NEW ChoiceParameter(*this), OskanDeleter<ParameterBase>(),
-                                                OskanAllocator<ChoiceParameter>());
+        // Should the count record fail, the pointer's constructor releases the copy.
+        ChoiceParameter* copy = OSKAN_NEW ChoiceParameter(*this);
+        return OSKAN_ALLOCATING(Pointer(copy, OskanDeleter<ParameterBase>(), OskanAllocator<ChoiceParameter>()));
     }
 
     /// Writes the name of the value held.
@@ -70,29 +72,32 @@ public:
     /// that is no name of the list.
     bool read(std::istream& stream) override
     {
-        const String text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        const String text = detail::remainingText(stream);
         const std::string_view name = trimmedText(text);
         for (const NamedValue& choice : choices_)
         {
             if (choice.second == name)
                 return this->set(choice.first);
         }
-        this->refuse(this->name() + " " + listOf(choices_));
+        this->refuse(OSKAN_ALLOCATING(this->name() + " " + listOf(choices_)));
         return false;
     }
 
 private:
     using NamedValue = std::pair<T, String>;
     using NamedValues = std::vector<NamedValue, OskanAllocator<NamedValue>>;
+    using Pointer = boost::shared_ptr<ParameterBase>;
 
-    ChoiceParameter(const ChoiceParameter& other) = default;
+    ChoiceParameter(const ChoiceParameter& other) : ValueParameter<T>(other), choices_(OSKAN_ALLOCATING(other.choices_))
+    {
+    }
 
     static NamedValues namedValues(std::initializer_list<Choice> choices)
     {
         NamedValues values;
-        values.reserve(choices.size());
+        OSKAN_ALLOCATING(values.reserve(choices.size()));
         for (const Choice& choice : choices)
-            values.emplace_back(choice.first, String(choice.second));
+            OSKAN_ALLOCATING(values.emplace_back(choice.first, String(choice.second)));
         return values;
     }
 
@@ -101,7 +106,7 @@ private:
     {
         String list = "must be one of ";
         for (const NamedValue& value : values)
-            list += (&value == &values.front() ? "" : ", ") + value.second;
+            OSKAN_ALLOCATING(list += (&value == &values.front() ? "" : ", ") + value.second);
         return list;
     }
 
@@ -123,7 +128,9 @@ private:
 
     static ValueCheck<T> checkOf(const NamedValues& values)
     {
-        return [values](const T& value) { return find(values, value) != nullptr ? String() : listOf(values); };
+        return [values = OSKAN_ALLOCATING(values)](const T& value) {
+            return find(values, value) != nullptr ? String() : listOf(values);
+        };
     }
 
     NamedValues choices_;

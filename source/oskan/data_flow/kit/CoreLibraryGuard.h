@@ -10,6 +10,7 @@ namespace Kit {
 /// end of the scope only if this guard was the one that started it.
 ///
 /// A host declares it before the framework's AutoInitializer, so that the framework stops first:
+/// <!-- snippet: core-guard -->
 /// @code
 /// Oskan::DataFlow::Kit::CoreLibraryGuard core;
 /// Oskan::DataFlow::AutoInitializer framework;

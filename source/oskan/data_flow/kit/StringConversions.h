@@ -2,6 +2,8 @@
 
 #include <oskan/data_flow/String.h>
 
+#include <oskan/core/AllocationSite.h>
+
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,7 @@ namespace Kit {
 /// A String with the characters of `text`; its memory comes from the core allocation.
 inline String toString(std::string_view text)
 {
-    return String(text.data(), text.size());
+    return OSKAN_ALLOCATING(String(text.data(), text.size()));
 }
 
 /// A std::string with the characters of `text` (a String converts to std::string_view implicitly).

@@ -38,9 +38,14 @@ public:
     const std::type_info& dataType() const override { return typeid(T); }
 
     /// Keeps `value`, releasing the value published before, and offers it to the linked input.
+    /// Should keeping it fail (a move of `T` that throws), the value published before is released
+    /// all the same and the connector offers the bound value, or nothing.
     /// @return the kept value, which the node may still change until its work ends.
     T& publish(T value)
     {
+        // Never offered while it is being replaced: the old value is released before the new one
+        // is in place.
+        setDataPtr(pBoundValue_);
         published_.emplace(std::move(value));
         setDataPtr(&*published_);
         return *published_;

@@ -3,6 +3,7 @@
 #include <oskan/data_flow/String.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 
 #include <string_view>
 #include <type_traits>
@@ -33,6 +34,7 @@ struct IsValueCheck<ValueCheck<T>> : std::true_type
 /// value passes. The result may be anything a std::string_view is made from (String,
 /// std::string, a string literal). The copy lives in the core allocation. A default ValueCheck
 /// accepts every value. ValueChecks.h makes the common ones.
+/// <!-- snippet: value-check -->
 /// @code
 /// Kit::ValueCheck<int> even([](const int& n) { return n % 2 == 0 ? "" : "must be even"; });
 /// @endcode
@@ -48,7 +50,7 @@ public:
     /// that a value is never converted (and perhaps truncated) before it is tested.
     template <class Test, class = std::enable_if_t<!detail::IsValueCheck<std::decay_t<Test>>::value &&
                                                    std::is_invocable_v<const std::decay_t<Test>&, const T&>>>
-    ValueCheck(Test&& test) : pTest_(OSKAN_NEW Callable<std::decay_t<Test>>(std::forward<Test>(test)))
+    ValueCheck(Test&& test) : pTest_(OSKAN_ALLOCATING(OSKAN_NEW Callable<std::decay_t<Test>>(std::forward<Test>(test))))
     {
     }
 
@@ -87,12 +89,12 @@ private:
         {
         }
 
-        Test* copy() const override { return OSKAN_NEW Callable(function); }
+        Test* copy() const override { return OSKAN_ALLOCATING(OSKAN_NEW Callable(function)); }
 
         // The result is read while it lives: it may be a temporary text.
         String reason(const T& value) const override { return copied(function(value)); }
 
-        static String copied(std::string_view text) { return String(text.data(), text.size()); }
+        static String copied(std::string_view text) { return OSKAN_ALLOCATING(String(text.data(), text.size())); }
 
         Function function;
     };

@@ -6,6 +6,7 @@
 #include <oskan/data_flow/parameters/ParameterBase.h>
 
 #include <oskan/core/Allocation.h>
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/OskanAllocator.h>
 #include <oskan/core/OskanDeleter.h>
@@ -14,7 +15,6 @@
 #include <boost/shared_ptr.hpp>
 
 #include <istream>
-#include <iterator>
 #include <ostream>
 #include <typeinfo>
 #include <utility>
@@ -33,6 +33,7 @@ namespace Kit {
 /// made by createInputConnector(), goes through the check and raises both dirty flags when the
 /// value differs from the one held; a refused value leaves everything as it was and records
 /// the reason, which refusal() gives:
+/// <!-- snippet: value-parameter -->
 /// @code
 /// Kit::ValueParameter<double> sigma("sigma", "blur radius in pixels", 2.0, Kit::greaterThan(0.0));
 /// std::istringstream text("0");
@@ -83,13 +84,13 @@ public:
             refusal_ = std::move(reason);
             return false;
         }
-        refusal_.clear();
         if (!(value == value_))
         {
-            value_ = value;
+            OSKAN_ALLOCATING(value_ = value);
             bDirty_ = true;
             bDirtyLumivex_ = true;
         }
+        refusal_.clear();
         return true;
     }
 
@@ -98,7 +99,7 @@ public:
     String reasonToRefuse(const T& value) const
     {
         const String phrase = check_(value);
-        return phrase.empty() ? phrase : name() + " " + phrase;
+        return phrase.empty() ? phrase : OSKAN_ALLOCATING(name() + " " + phrase);
     }
 
     /// Why the last set(), read() or assign() was refused; empty when the last one was accepted.
@@ -112,8 +113,9 @@ public:
     boost::shared_ptr<ParameterBase> duplicate() const override
     {
         OSKAN_CHECK(typeid(*this) == typeid(ValueParameter));
-        return boost::shared_ptr<ParameterBase>(OSKAN_NEW ValueParameter(*this), OskanDeleter<ParameterBase>(),
-                                                OskanAllocator<ValueParameter>());
+        // Should the count record fail, the pointer's constructor releases the copy.
+        ValueParameter* copy = OSKAN_NEW ValueParameter(*this);
+        return OSKAN_ALLOCATING(Pointer(copy, OskanDeleter<ParameterBase>(), OskanAllocator<ValueParameter>()));
     }
 
     /// Takes over the value of `source`, through set().
@@ -123,7 +125,9 @@ public:
     {
         if (typeid(source) != typeid(*this))
         {
-            refusal_ = name() + " cannot take the value of " + source.name() + ", a parameter of another class";
+            const String other = source.name();
+            refusal_ =
+                OSKAN_ALLOCATING(name() + " cannot take the value of " + other + ", a parameter of another class");
             return false;
         }
         return set(static_cast<const ValueParameter&>(source).value_);
@@ -134,7 +138,7 @@ public:
     /// parameter that is a member of its node takes its inputs with it.
     InputConnector* createInputConnector(Node* node) override
     {
-        aConnectors_.reserve(aConnectors_.size() + 1);
+        OSKAN_ALLOCATING(aConnectors_.reserve(aConnectors_.size() + 1));
         ParameterInputConnector<T>* connector = OSKAN_NEW ParameterInputConnector<T>(*this, node);
         aConnectors_.push_back(connector);
         return connector;
@@ -148,11 +152,11 @@ public:
     /// `sigma cannot be read from "abc"`) or the value is refused; the value is unchanged then.
     bool read(std::istream& stream) override
     {
-        const String text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-        T parsed(value_);
+        const String text = detail::remainingText(stream);
+        T parsed(OSKAN_ALLOCATING(value_));
         if (!ValueText<T>::read(text, parsed))
         {
-            refusal_ = name() + " cannot be read from \"" + text + "\"";
+            refusal_ = OSKAN_ALLOCATING(name() + " cannot be read from \"" + text + "\"");
             return false;
         }
         return set(parsed);
@@ -167,7 +171,7 @@ public:
 protected:
     /// Copies name, description, dirty flags, value and check; for duplicate().
     ValueParameter(const ValueParameter& other)
-        : ParameterBase(other), value_(other.value_), check_(other.check_), refusal_(), aConnectors_()
+        : ParameterBase(other), value_(OSKAN_ALLOCATING(other.value_)), check_(other.check_), refusal_(), aConnectors_()
     {
     }
 
@@ -175,6 +179,7 @@ protected:
     void refuse(String reason) { refusal_ = std::move(reason); }
 
 private:
+    using Pointer = boost::shared_ptr<ParameterBase>;
     using ConnectorList = std::vector<ParameterInputConnector<T>*, OskanAllocator<ParameterInputConnector<T>*>>;
 
     T value_;

@@ -2,10 +2,12 @@
 
 #include <oskan/data_flow/String.h>
 
+#include <oskan/core/AllocationSite.h>
 #include <oskan/core/OskanAllocator.h>
 
 #include <charconv>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -50,7 +52,7 @@ struct ValueText
     /// Sets `value` from `text`; false, with `value` unchanged, when `text` does not hold a value.
     static bool read(std::string_view text, T& value)
     {
-        TextInputStream stream{String(text.data(), text.size())};
+        TextInputStream stream{OSKAN_ALLOCATING(String(text.data(), text.size()))};
         T parsed(value);
         if (!(stream >> parsed))
             return false;
@@ -92,6 +94,12 @@ struct ValueText<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<
 };
 
 namespace detail {
+// The rest of `stream`, as the read() of a parameter takes it.
+inline String remainingText(std::istream& stream)
+{
+    return OSKAN_ALLOCATING(String(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()));
+}
+
 template <class T, class = void>
 struct HasStreamOperators : std::false_type
 {
@@ -155,18 +163,21 @@ struct ValueText<Text, std::enable_if_t<std::is_same_v<Text, String> || std::is_
     /// Sets `value` to `text`; always true.
     static bool read(std::string_view text, Text& value)
     {
-        value.assign(text.data(), text.size());
+        OSKAN_ALLOCATING(value.assign(text.data(), text.size()));
         return true;
     }
 };
 
 /// The text form of `value`, as ValueText<T>::write gives it.
+/// @throws std::bad_alloc when the text's memory runs out (never a text cut short).
 template <class T>
 String toText(const T& value)
 {
     TextOutputStream stream;
-    ValueText<T>::write(stream, value);
-    return stream.str();
+    // A stream would keep the failure of its buffer's growth to itself, as a bad state.
+    stream.exceptions(std::ios_base::badbit);
+    OSKAN_ALLOCATING(ValueText<T>::write(stream, value));
+    return OSKAN_ALLOCATING(stream.str());
 }
 
 } // namespace Kit

@@ -21,44 +21,56 @@ class Node;
 class NodeFactory;
 class NodeMetaData;
 
-// The process-wide registry of node types. Owns every factory and metadata record registered
-// with it (both must come from the core allocation); the nodes it creates belong to the caller.
-// Created by Library::initialize and destroyed by Library::terminate.
+/// The process-wide registry of node types. Owns every factory and metadata record registered
+/// with it (both must come from the core allocation); the nodes it creates belong to the caller.
+/// Created by Library::initialize and destroyed by Library::terminate. Register types from one
+/// thread at a time, while no other thread uses the librarian.
 class OSKAN_DATA_FLOW_EXPORT NodeLibrarian
 {
 public:
+    /// A function that makes a node for a target; the caller owns the node.
     using CreateFunction = Node* (*)(NodeTargetType);
+    /// The registered records, in registration order.
     using MetaDataList = std::vector<NodeMetaData*, OskanAllocator<NodeMetaData*>>;
+    /// An iterator over the registered records.
     using const_iterator = MetaDataList::const_iterator;
 
-    // The librarian; throws when the library is not started.
+    /// The librarian; throws InternalException "Enforce gpSingleton_ != NULL" when the library
+    /// is not started.
     static NodeLibrarian* Instance();
 
+    /// Deletes every registered factory and record.
     ~NodeLibrarian();
     NodeLibrarian(const NodeLibrarian&) = delete;
     NodeLibrarian& operator=(const NodeLibrarian&) = delete;
 
-    // Registers a node type. A record equivalent to a registered one is a duplicate: the new
-    // factory and record are deleted and a ParameterException "!bDuplicate" is thrown, except
-    // for one that is itself registered already (the same object passed again), which stays.
-    // One factory may be registered for several types; it is deleted once. A null argument
-    // throws InternalException before anything is allocated or deleted. When memory runs out,
-    // nothing is registered, std::bad_alloc passes on and the factory and record stay the
-    // caller's (the second form releases the factory it made).
+    /// Registers a node type and takes ownership of both. A record equivalent to a registered one
+    /// (same vendor, namespace, name and version; see NodeMetaDataSorter) is a duplicate: the
+    /// new factory and record are deleted and a ParameterException "!bDuplicate" is thrown,
+    /// except for one that is itself registered already (the same object passed again), which
+    /// stays. One factory may be registered for several types; it is deleted once. A null
+    /// argument throws InternalException "Enforce pNodeFactory != NULL" or "Enforce pMetaData !=
+    /// NULL" before anything is allocated or deleted. When memory runs out, nothing is
+    /// registered, std::bad_alloc passes on and the factory and record stay the caller's (the
+    /// second form releases the factory it made).
     void add(NodeFactory* pNodeFactory, NodeMetaData* pMetaData);
+    /// Registers a node type made by a create function, through a CreateNodeFunctionNodeFactory;
+    /// as the other add. A null function throws InternalException "Enforce pCreateFunction != NULL".
     void add(CreateFunction pCreateFunction, NodeMetaData* pMetaData);
 
-    // The registered records in registration order.
+    /// The first registered record, in registration order.
     const_iterator begin();
+    /// The end of the registered records.
     const_iterator end();
 
-    // A node of the type with exactly this identity, or, for a record without a version, of
-    // the newest registered version of its vendor, namespace and name. Null when none matches.
+    /// A node of the type with exactly this identity, or, for a record without a version, of
+    /// the newest registered version of its vendor, namespace and name. Null when none matches
+    /// (or `pMetaData` is null). `target` goes to the factory unchanged.
     Node* createNodeByMetadata(const NodeMetaData* pMetaData, NodeTargetType target);
-    // A node of the first registered type with this client identifier, or null.
+    /// A node of the first registered type with this client identifier, or null.
     Node* createNodeByClientID(const String& clientID, NodeTargetType target);
 
-    // Deletes every registered factory and record; the librarian stays usable.
+    /// Deletes every registered factory and record; the librarian stays usable.
     void clearAll();
 
 private:

@@ -5,13 +5,13 @@
 namespace Oskan {
 namespace DataFlow {
 
-// The target a node is wanted for. The framework gives the values no meaning: it hands the
-// caller's value unchanged to the node factory.
+/// The target a node is wanted for. The framework gives the values no meaning: it hands the
+/// caller's value unchanged to the node factory.
 enum NodeTargetType : std::int32_t
 {
-    eDefaultTarget = 0,
-    eCPUTarget = 1,
-    eGPUTarget = 2
+    eDefaultTarget = 0, ///< No particular target.
+    eCPUTarget = 1,     ///< A node that works on the processor.
+    eGPUTarget = 2      ///< A node that works on a graphics processor.
 };
 
 } // namespace DataFlow

@@ -24,119 +24,192 @@ class Library;
 class OutputConnector;
 class ParameterBase;
 
-// Base class of every processing node. The host derives node classes, adds their connectors
-// with addInput/addOutput, registers parameters and overrides internalProcess (and, for nodes
-// that work in slices, rangeToProcess and processSlice).
+/// Base class of every processing node. The host derives node classes, adds their connectors
+/// with addInput/addOutput, registers parameters and overrides internalProcess (and, for nodes
+/// that work in slices, rangeToProcess and processSlice).
+///
+/// The node holds its connectors and parameters by plain pointers and owns none of them. Every
+/// node is numbered in the framework's node registry for debugId(), so nodes are made and
+/// renamed only while Library is started. The registry has no lock: constructing, renaming or
+/// destroying a node and calling debugId() are for one thread at a time, across all graphs
+/// (debugId() in a running frame while another thread builds nodes is a data race).
 class OSKAN_DATA_FLOW_EXPORT Node
 {
 public:
-    // Colour of a node; stored for the host, never interpreted.
+    /// Colour of a node; stored for the host, never interpreted.
     enum teColor : std::int32_t
     {
-        eWhite = 0,
-        eGray = 1,
-        eBlack = 2
+        eWhite = 0, ///< The colour of a new node.
+        eGray = 1,  ///< A colour for the host's use.
+        eBlack = 2  ///< A colour for the host's use.
     };
 
-    // A node's range of slices: indices 0 .. indexCount, each standing for unitsPerIndex units
-    // of work. Empty when either count is 0.
+    /// A node's range of slices: indices 0 .. indexCount, each standing for unitsPerIndex units
+    /// of work. Empty when either count is 0.
     struct BlockedRange
     {
+        /// An empty range: all three fields 0.
         BlockedRange() = default;
+        /// `count` indices of `units` units of work each.
         BlockedRange(std::uint64_t units, std::uint64_t count) : unitsPerIndex(units), indexCount(count)
         {
         }
 
+        /// Units of work per index; the loop's grain is the minimum grain size divided by it.
         std::uint64_t unitsPerIndex = 0;
+        /// The number of indices: the range is 0 up to, not including, indexCount.
         std::uint64_t indexCount = 0;
+        /// Never read by the library.
         std::uint64_t reserved = 0;
     };
 
+    /// The input connectors, in index order.
     using InputList = std::vector<InputConnector*, OskanAllocator<InputConnector*>>;
+    /// The output connectors, in index order.
     using OutputList = std::vector<OutputConnector*, OskanAllocator<OutputConnector*>>;
 
+    /// A node named `name`, without connectors, parameters or controller, numbered in the node
+    /// registry. Throws InternalException "pIndexMap_" when the framework is not started.
     explicit Node(const String& name);
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
     // The virtual protocol, in this order.
-    // Never throws: a node unknown to the registry (or without one) is simply not removed.
+    /// Removes the node from the registry. Never throws: a node unknown to the registry (or
+    /// without one) is simply not removed. Connectors are not touched (a connector member
+    /// unlinks in its own destructor).
     virtual ~Node();
-    // A connector without a peer is written with "<unconnected>" in place of the peer node's
-    // identifier and the peer connector's name.
+    /// Writes "Node " and debugId(), the inputs' and then the outputs' links, one a line as
+    /// "producer : output -> consumer : input". A connector without a peer is written with
+    /// "<unconnected>" in place of the peer node's identifier and the peer connector's name.
     virtual void debugWrite(std::ostream& stream) const;
+    /// Stores the controller that controller() returns; Controller::addNode calls it.
     virtual void setController(Controller& controller);
+    /// Does nothing; the library never calls it.
     virtual void emit();
+    /// False; the library never calls it.
     virtual bool canEmit() const;
+    /// True; the library never calls it.
     virtual bool hasBufferChanged();
-    // flushInputs, flushOutputs, then the processing flag cleared.
+    /// flushInputs, flushOutputs, then the processing flag cleared. Controller::flushGraph calls
+    /// it on every node of the controller.
     virtual void flush();
-    // Unlinks every connector of the node.
+    /// Unlinks every connector of the node: the inputs that its outputs feed, then its inputs.
     virtual void disconnect();
+    /// Calls flush() on every output connector, in index order.
     virtual void flushOutputs();
+    /// Calls flush() on every input connector, in index order.
     virtual void flushInputs();
-    // No unbound output holds data, and every input's producer output holds data.
+    /// The readiness rule: no unbound output holds data, and every input's producer output
+    /// holds data. Asked by the controller without the node's lock; it must not change the node.
     virtual bool isReady() const;
-    // preProcess, internalProcess, postProcess.
+    /// preProcess, internalProcess, postProcess. The controller calls it with the node's lock
+    /// held; an exception passes on and the later steps do not run.
     virtual void process();
-    // Default throws InternalException "0".
+    /// Processes the indices from `begin` up to, not including, `end` of rangeToProcess(). Called
+    /// for disjoint parts of the range on several threads at once. The default throws
+    /// InternalException "0".
     virtual void processSlice(std::size_t begin, std::size_t end);
+    /// Does nothing; the library never calls it.
     virtual void wait();
+    /// The range Controller::processSlices runs as slices; the default is empty.
     virtual BlockedRange rangeToProcess() const;
 
 protected:
+    /// Calls preProcess() on every input connector, in index order.
     virtual void preProcess();
+    /// The node's work; the default does nothing.
     virtual void internalProcess();
+    /// Calls postProcess() on every input connector, in index order.
     virtual void postProcess();
 
 public:
     // Connectors.
+    /// The number of input connectors.
     std::size_t numberOfInputs() const;
+    /// The number of output connectors.
     std::size_t numberOfOutputs() const;
+    /// The input at `iInput`; InternalException "Range error: iInput < aInputs_.size()" out of range.
     InputConnector* input(std::size_t iInput);
+    /// The input at `iInput`; InternalException "Range error: iInput < aInputs_.size()" out of range.
     const InputConnector* input(std::size_t iInput) const;
+    /// The output at `iOutput`; InternalException "Range error: iOutput < aOutputs_.size()" out of range.
     OutputConnector* output(std::size_t iOutput);
+    /// The output at `iOutput`; InternalException "Range error: iOutput < aOutputs_.size()" out of range.
     const OutputConnector* output(std::size_t iOutput) const;
+    /// The first input named `name`, or null.
     InputConnector* input(const String& name);
+    /// The first input named `name`, or null.
     const InputConnector* input(const String& name) const;
+    /// The first output named `name`, or null.
     OutputConnector* output(const String& name);
+    /// The first output named `name`, or null.
     const OutputConnector* output(const String& name) const;
 
     // Identity, controller and flags.
+    /// The node's name.
     const String& name() const;
+    /// Renames the node; it is numbered again, as the next node of the new name.
     void setName(const String& name);
-    // name + " [" + index + "]".
+    /// name + " [" + index + "]", the index counting the nodes made (or renamed) with this name
+    /// since the framework started: "blur [0]", "blur [1]". Reads the node registry.
     String debugId() const;
+    /// The controller that added the node last, or null.
     Controller* controller();
+    /// The controller that added the node last, or null.
     const Controller* controller() const;
+    /// The priority; 0 for a new node. Stored for the host, never read by the library.
     std::uint32_t priority() const;
+    /// Stores the priority.
     void setPriority(unsigned int priority);
+    /// The colour; eWhite for a new node.
     teColor color() const;
+    /// Stores the colour; any value is accepted.
     void setColor(teColor color);
+    /// True while a controller processes the node (and after a processing that threw, until
+    /// flush()).
     bool isProcessing() const;
+    /// Sets or clears the processing flag.
     void setProcessing(bool processing);
+    /// The update flag; false for a new node. Stored for the host, never read by the library.
     bool getUpdateFlag() const;
+    /// Stores the update flag.
     void setUpdateFlag(bool update);
 
     // Parameters.
+    /// The number of registered parameters.
     std::size_t numberOfParameters() const;
+    /// The registered parameters.
     ParameterSet& parameters();
+    /// The registered parameters.
     const ParameterSet& parameters() const;
+    /// The parameter at `iParameter`; InternalException "Range error: iParameter < size()" out
+    /// of range.
     ParameterBase* parameter(std::size_t iParameter);
+    /// The parameter at `iParameter`; InternalException "Range error: iParameter < size()" out
+    /// of range.
     const ParameterBase* parameter(std::size_t iParameter) const;
+    /// The first parameter named `name`, or null.
     ParameterBase* parameter(const String& name);
+    /// The first parameter named `name`, or null.
     const ParameterBase* parameter(const String& name) const;
-    // True when any parameter's first dirty flag was set; clears it on every such parameter.
+    /// True when any parameter's first dirty flag was set; clears it on every such parameter.
     bool hasDirtyParameters();
-    // Has the parameter create an input connector for this node and appends it to the inputs.
-    // A null parameter throws InternalException "Enforce pParameter != NULL" and changes nothing.
+    /// Has the parameter create an input connector for this node (ParameterBase::createInputConnector)
+    /// and appends it to the inputs; returns it. The node does not own it: its owner, name and
+    /// type are the parameter class's (the kit's ValueParameter owns its connectors and names them
+    /// after itself). Like every input, it must be linked before a walk reaches the node. A null
+    /// parameter throws InternalException "Enforce pParameter != NULL" and changes nothing.
     InputConnector* convertToConnector(ParameterBase* pParameter);
 
 protected:
+    /// Appends an input connector, which the node does not own.
     void addInput(InputConnector* input);
+    /// Appends an output connector, which the node does not own.
     void addOutput(OutputConnector* output);
-    // Registers a parameter that the node does not own (held with a NullDeleter).
+    /// Registers a parameter that the node does not own (held with a NullDeleter).
     void registerParameter(ParameterBase* parameter);
+    /// True for every parameter; registerParameter does not ask it.
     bool hasUniqueName(ParameterBase* parameter) const;
 
 private:
@@ -181,7 +254,7 @@ private:
     static NameCounter* pNameCounter_;
 };
 
-// Writes the node through its virtual debugWrite.
+/// Writes the node through its virtual debugWrite.
 OSKAN_DATA_FLOW_EXPORT std::ostream& operator<<(std::ostream& stream, const Node& node);
 
 } // namespace DataFlow

@@ -9,17 +9,20 @@
 namespace Oskan {
 namespace DataFlow {
 
-// The recursive lock a controller holds while it processes a node. The thread that holds it may
-// take it again; other threads block until its last unlock. Taking a free lock and releasing it
-// without waiters is one atomic operation each, inline. A blocked thread sleeps on a wait slot
-// (a mutex and a condition variable) shared by all node locks, so a lock is 16 bytes.
+/// The recursive lock a controller holds while it processes a node. The thread that holds it may
+/// take it again; other threads block until its last unlock. Taking a free lock and releasing it
+/// without waiters is one atomic operation each, inline. A blocked thread sleeps on a wait slot
+/// (a mutex and a condition variable) shared by all node locks, so a lock is 16 bytes.
 class OSKAN_DATA_FLOW_EXPORT NodeMutex
 {
 public:
+    /// A free lock.
     NodeMutex() noexcept = default;
     NodeMutex(const NodeMutex&) = delete;
     NodeMutex& operator=(const NodeMutex&) = delete;
 
+    /// Takes the lock, or takes it once more when this thread holds it; blocks while another
+    /// thread holds it.
     void lock()
     {
         const std::thread::id self = std::this_thread::get_id();
@@ -38,7 +41,8 @@ public:
         m_depth = 1;
     }
 
-    // Called only by the holder, once per lock.
+    /// Releases one lock() of this thread and wakes a blocked thread at the last one. Called
+    /// only by the holder, once per lock.
     void unlock()
     {
         if (--m_depth != 0)

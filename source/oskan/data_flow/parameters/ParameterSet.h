@@ -13,41 +13,60 @@
 namespace Oskan {
 namespace DataFlow {
 
-// Ordered collection of shared parameters. Copying, assigning, range inserts and `combine`
-// duplicate the parameters; single inserts share them.
+/// Ordered collection of shared parameters. Copying, assigning, range inserts and `combine`
+/// duplicate the parameters; single inserts share them.
 class OSKAN_DATA_FLOW_EXPORT ParameterSet
 {
 public:
+    /// How the set holds a parameter.
     using Pointer = boost::shared_ptr<ParameterBase>;
+    /// The list of parameters, in insertion order.
     using List = std::vector<Pointer, OskanAllocator<Pointer>>;
+    /// An iterator over the parameters.
     using iterator = List::iterator;
+    /// An iterator over the parameters, for reading.
     using const_iterator = List::const_iterator;
 
+    /// An empty set.
     ParameterSet();
+    /// A set of duplicates of `other`'s parameters.
     ParameterSet(const ParameterSet& other);
+    /// Replaces the parameters with duplicates of `other`'s; unchanged when duplicating fails.
     ParameterSet& operator=(const ParameterSet& other);
+    /// Lets go of the parameters (the shared pointers' deleters decide what is destroyed).
     virtual ~ParameterSet();
 
+    /// The number of parameters.
     std::size_t size() const;
+    /// The first parameter.
     iterator begin();
+    /// The end of the list.
     iterator end();
+    /// The first parameter.
     const_iterator begin() const;
+    /// The end of the list.
     const_iterator end() const;
 
-    // Throws InternalException "Range error: iParameter < size()" out of range.
+    /// The parameter at `iParameter`. Throws InternalException "Range error: iParameter < size()"
+    /// out of range.
     boost::shared_ptr<ParameterBase> parameter(std::size_t iParameter);
+    /// The parameter at `iParameter`. Throws InternalException "Range error: iParameter < size()"
+    /// out of range.
     boost::shared_ptr<const ParameterBase> parameter(std::size_t iParameter) const;
-    // The first parameter of that name, or an empty pointer.
+    /// The first parameter of that name, or an empty pointer.
     boost::shared_ptr<ParameterBase> getParameter(const String& name);
+    /// The first parameter of that name, or an empty pointer.
     boost::shared_ptr<const ParameterBase> getParameter(const String& name) const;
 
-    // Shares `parameter`, which must not be empty (InternalException "parameter").
+    /// Shares `parameter`, which must not be empty (InternalException "parameter").
     void insert(boost::shared_ptr<ParameterBase> parameter);
-    // Appends at the end whatever `position` says; returns the appended element's iterator.
+    /// Appends at the end whatever `position` says; returns the appended element's iterator.
     iterator insert(const const_iterator& position, boost::shared_ptr<ParameterBase> parameter);
-    // Appends a duplicate of each parameter of a range taken from another set.
+    /// Appends a duplicate of each parameter of a range taken from another set.
     void insert(const const_iterator& first, const const_iterator& last);
+    /// Removes every parameter.
     void clear();
+    /// Exchanges the parameters of the two sets.
     void swap(ParameterSet& other);
 
 private:
@@ -60,10 +79,10 @@ private:
     List aParameters_;
 };
 
-// Duplicates of `first`'s parameters followed by duplicates of `second`'s.
+/// Duplicates of `first`'s parameters followed by duplicates of `second`'s.
 OSKAN_DATA_FLOW_EXPORT ParameterSet combine(const ParameterSet& first, const ParameterSet& second);
 
-// Each parameter's `write`, then a line feed.
+/// Each parameter's `write`, then a line feed.
 OSKAN_DATA_FLOW_EXPORT std::ostream& operator<<(std::ostream& stream, const ParameterSet& parameters);
 
 } // namespace DataFlow

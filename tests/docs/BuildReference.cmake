@@ -1,0 +1,15 @@
+# Builds the HTML reference of the headers (docs/Doxyfile) into WORK_DIR with DOXYGEN, from the
+# source tree SOURCE_DIR, and fails when Doxygen warns: an undocumented public class or member, a
+# comment that names a parameter the function does not have, a broken reference.
+if(NOT DOXYGEN)
+  message(FATAL_ERROR "doxygen was not found when the build was configured; install it (./run.sh test does)")
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(WRITE ${WORK_DIR}/Doxyfile "@INCLUDE = ${SOURCE_DIR}/docs/Doxyfile\nOUTPUT_DIRECTORY = ${WORK_DIR}\n")
+execute_process(COMMAND ${DOXYGEN} ${WORK_DIR}/Doxyfile WORKING_DIRECTORY ${SOURCE_DIR}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE warnings)
+if(NOT result EQUAL 0 OR warnings MATCHES "warning")
+  message(FATAL_ERROR "The reference has warnings (doxygen exit code ${result}):\n${warnings}${output}")
+endif()
+message(STATUS "Reference written to ${WORK_DIR}/html/index.html")
