@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace OskanFuzz {
 
@@ -38,18 +39,24 @@ const char* const FuzzNode::kFlushFailureText = "fuzz node flush failure";
 
 FuzzNode::FuzzNode(const Oskan::DataFlow::String& name, FuzzShared& shared) : Node(name), shared_(shared) {}
 
+// A connector is kept only once the library took it, so that an allocation failure in between
+// leaves the node's own list and the library's alike.
 void FuzzNode::addTypedInput(bool floating)
 {
-    inputs_.push_back(typedConnector<TypedInput, Oskan::DataFlow::InputConnector>(
-        floating, connectorName("in", inputs_.size()), this));
-    addInput(inputs_.back().get());
+    auto input = typedConnector<TypedInput, Oskan::DataFlow::InputConnector>(
+        floating, connectorName("in", inputs_.size()), this);
+    inputs_.reserve(inputs_.size() + 1);
+    addInput(input.get());
+    inputs_.push_back(std::move(input));
 }
 
 void FuzzNode::addTypedOutput(bool floating)
 {
-    outputs_.push_back(typedConnector<TypedOutput, Oskan::DataFlow::OutputConnector>(
-        floating, connectorName("out", outputs_.size()), this));
-    addOutput(outputs_.back().get());
+    auto output = typedConnector<TypedOutput, Oskan::DataFlow::OutputConnector>(
+        floating, connectorName("out", outputs_.size()), this);
+    outputs_.reserve(outputs_.size() + 1);
+    addOutput(output.get());
+    outputs_.push_back(std::move(output));
 }
 
 std::unique_ptr<Oskan::DataFlow::InputConnector> FuzzNode::copyOfInput(std::size_t index) const

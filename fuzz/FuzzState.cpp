@@ -6,6 +6,7 @@
 #include <oskan/core/CPURuntimeException.h>
 #include <oskan/core/InternalException.h>
 #include <oskan/core/ParameterException.h>
+#include <oskan/core/testing/FailureInjection.h>
 #include <oskan/data_flow/diagnostics/NodeDebugUtils.h>
 
 #include <algorithm>
@@ -32,11 +33,18 @@ bool isNodeFailure(const char* text)
 }
 
 // A foreign failure stored in a frame or a slice keeps the original text after the condition's:
-// the bare condition text means it was lost.
+// the bare condition text means it was lost (or that memory ran out for it).
 bool keepsItsText(const Oskan::CPURuntimeException& stored)
 {
     const Oskan::CPURuntimeException bare(Oskan::CPURuntimeException::eForeignException);
     return std::strcmp(stored.what(), bare.what()) != 0;
+}
+
+bool isRuntimeFailure(const Oskan::CPURuntimeException& runtime, bool allocationFailed)
+{
+    if (runtime.condition() == Oskan::CPURuntimeException::eForeignException)
+        return allocationFailed || keepsItsText(runtime);
+    return allocationFailed && runtime.condition() == Oskan::CPURuntimeException::eOutOfMemory;
 }
 
 } // namespace
@@ -144,9 +152,39 @@ bool FuzzState::isExpectedFailure(const std::exception& failure) const
     if (const auto* parameter = dynamic_cast<const Oskan::ParameterException*>(&failure))
         return isNodeFailure(parameter->text());
     if (const auto* runtime = dynamic_cast<const Oskan::CPURuntimeException*>(&failure))
-        return runtime->condition() == Oskan::CPURuntimeException::eForeignException && keepsItsText(*runtime);
+        return isRuntimeFailure(*runtime, allocationFailed());
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr)
+        return allocationFailed();
     return dynamic_cast<const std::runtime_error*>(&failure) != nullptr &&
            std::strcmp(failure.what(), FuzzNode::kFailureText) == 0;
+}
+
+bool FuzzState::allocationFailed() const
+{
+    return allocationFailed_ || Oskan::Core::FailureInjection::failed();
+}
+
+void FuzzState::requireFailedAllocation(bool failed)
+{
+    require(failed, "std::bad_alloc although no allocation was made to fail");
+}
+
+void FuzzState::endFailingAllocation()
+{
+    Oskan::Core::FailureInjection::disarm();
+    allocationFailed_ = allocationFailed();
+}
+
+void FuzzState::recoverFromFailure()
+{
+    shared_.gate.open();
+    shared_.lone = true;
+    for (auto& controller : controllers_)
+        if (controller)
+        {
+            controller->opensGateOnSleep = false;
+            require(finish(*controller, 60.0, 0.0001), "a frame did not end within a minute of polling");
+        }
 }
 
 bool FuzzState::finish(FuzzController& controller, double timeout, double interval)
@@ -156,6 +194,11 @@ bool FuzzState::finish(FuzzController& controller, double timeout, double interv
         const bool ended = controller.wait(timeout, interval);
         controller.flushFailed = false;
         return ended;
+    }
+    catch (const std::bad_alloc&)
+    {
+        requireFailedAllocation(allocationFailed());
+        throw;
     }
     catch (const std::exception& failure)
     {

@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace Oskan {
@@ -62,6 +63,18 @@ public:
     Oskan::DataFlow::NodeMetaData*& lastRegistered() { return lastRegistered_; }
 
     bool isExpectedFailure(const std::exception& failure) const;
+    // True once an allocation was made to fail in this input: from then on its traces (a
+    // std::bad_alloc, a stored failure that says memory ran out, a foreign failure without its
+    // text) are expected.
+    bool allocationFailed() const;
+    // Runs `work`; a std::bad_alloc ends it, if an allocation was made to fail.
+    template <class Work>
+    void survivingAllocationFailure(Work&& work);
+    // Ends an operation that ran with an allocation made to fail.
+    void endFailingAllocation();
+    // After an operation that a failed allocation cut short: opens the gate and waits for every
+    // controller's frames.
+    void recoverFromFailure();
     // Waits as a host does; a flush failure after a cancellation (a node's flush threw) is
     // noted on the controller, any other exception is a broken invariant. wait's result, or true
     // after such a flush failure.
@@ -78,6 +91,7 @@ public:
 
 private:
     void checkLinks() const;
+    static void requireFailedAllocation(bool failed);
     void checkIdentifiers() const;
     void checkStoredException(const FuzzController& controller) const;
 
@@ -88,6 +102,20 @@ private:
     std::array<std::unique_ptr<FuzzController>, kControllers> controllers_;
     std::size_t selected_ = 0;
     Oskan::DataFlow::NodeMetaData* lastRegistered_ = nullptr;
+    bool allocationFailed_ = false;
 };
+
+template <class Work>
+void FuzzState::survivingAllocationFailure(Work&& work)
+{
+    try
+    {
+        work();
+    }
+    catch (const std::bad_alloc&)
+    {
+        requireFailedAllocation(allocationFailed());
+    }
+}
 
 } // namespace OskanFuzz

@@ -23,13 +23,15 @@ using Oskan::DataFlow::internal::ControllerImpl;
 
 std::size_t gThreadSetting = 0;
 
-// An input may replace the scheduler; the next one starts with the usual one again.
+// An input may replace the scheduler, or leave none when making one ran out of memory; the next
+// one starts with the usual one again.
 void restoreScheduler()
 {
-    if (Controller::getNumberOfThreads() == gThreadSetting)
-        return;
-    Controller::setNumberOfThreads(gThreadSetting);
-    ControllerImpl::terminateScheduler();
+    if (Controller::getNumberOfThreads() != gThreadSetting)
+    {
+        Controller::setNumberOfThreads(gThreadSetting);
+        ControllerImpl::terminateScheduler();
+    }
     ControllerImpl::initializeScheduler(gThreadSetting);
 }
 

@@ -37,19 +37,24 @@ bool contains(const std::string& haystack, const std::string& needle)
 
 } // namespace
 
+// Every argument is read before anything is made, so that a failed allocation leaves the rest
+// of the input decoded as it is written (the same holds for every operation).
 void create(FuzzState& state, ByteReader& bytes)
 {
     std::unique_ptr<FuzzNode>& slot = state.nodeSlot(bytes);
     const char* name = kNames[bytes.below(std::size(kNames))];
     const std::size_t inputs = bytes.below(3);
     const std::size_t outputs = bytes.below(3);
+    bool floating[4] = {};
+    for (std::size_t i = 0; i < inputs + outputs; ++i)
+        floating[i] = bytes.flag();
     if (slot)
         return;
     slot = state.makeNode(name);
     for (std::size_t i = 0; i < inputs; ++i)
-        slot->addTypedInput(bytes.flag());
+        slot->addTypedInput(floating[i]);
     for (std::size_t i = 0; i < outputs; ++i)
-        slot->addTypedOutput(bytes.flag());
+        slot->addTypedOutput(floating[inputs + i]);
 }
 
 void destroy(FuzzState& state, ByteReader& bytes)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -96,6 +97,13 @@ void registerRecord(FuzzState& state, const char* name, unsigned int version)
     {
         require(std::strcmp(duplicate.text(), "!bDuplicate") == 0 && registeredCount() == before,
                 "a refused registration changed the list");
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Out of memory, the record stays the caller's.
+        require(registeredCount() == before, "a registration that ran out of memory changed the list");
+        OSKAN_DELETE(registered);
+        throw;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "FuzzCheck.h"
 #include "FuzzTrace.h"
+#include "JoiningThread.h"
 
 #include <oskan/core/ParameterException.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 namespace OskanFuzz {
@@ -99,16 +101,49 @@ bool pollUntilHeld(FuzzState& state, FuzzController& controller)
 
 // A second host thread that waits for the held frames, which lets it run one of them: with the
 // scheduler's worker in the other, the held frames then take every thread of the scheduler.
-std::thread waitOnSecondHost(FuzzState& state, FuzzController& controller)
+std::unique_ptr<JoiningThread> waitOnSecondHost(FuzzState& state, FuzzController& controller)
 {
     state.shared().lone = false;
-    std::thread secondHost([&state, &controller] {
-        require(state.finish(controller, 60.0, 0.0), "a held frame did not end within a minute");
+    auto secondHost = std::make_unique<JoiningThread>([&state, &controller] {
+        state.survivingAllocationFailure([&] {
+            require(state.finish(controller, 60.0, 0.0), "a held frame did not end within a minute");
+        });
     });
     // Time for it to take a frame; whether it did decides only whether a fault shows.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return secondHost;
 }
+
+// Sets a flag when it goes out of scope, also while an exception unwinds.
+class SetOnExit
+{
+public:
+    explicit SetOnExit(std::atomic<bool>& flag) : flag_(flag) {}
+    ~SetOnExit() { flag_ = true; }
+    SetOnExit(const SetOnExit&) = delete;
+    SetOnExit& operator=(const SetOnExit&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+};
+
+// Opens the gate when the operation ends, also when an exception ends it, so that no frame and
+// no second host stays held.
+class OpenGateOnExit
+{
+public:
+    explicit OpenGateOnExit(FuzzShared& shared) : shared_(shared) {}
+    ~OpenGateOnExit()
+    {
+        shared_.gate.open();
+        shared_.lone = true;
+    }
+    OpenGateOnExit(const OpenGateOnExit&) = delete;
+    OpenGateOnExit& operator=(const OpenGateOnExit&) = delete;
+
+private:
+    FuzzShared& shared_;
+};
 
 void actWhileHeld(FuzzState& state, FuzzController& controller, FuzzController& other, std::size_t action,
                   FuzzNode* node)
@@ -284,26 +319,27 @@ void heldFrame(FuzzState& state, ByteReader& bytes)
         return;
     FuzzGate& gate = state.shared().gate;
     controller->setSinkNode(sink);
-    state.shared().lone = frames == 1;
-    gate.close();
-    state.startRun();
-    for (std::size_t i = 0; i < frames; ++i)
-        controller->processAsync();
-    std::thread secondHost;
-    if (pollUntilHeld(state, *controller))
+    std::unique_ptr<JoiningThread> secondHost;
     {
-        if (action == eIdleController)
-            secondHost = waitOnSecondHost(state, *controller);
-        actWhileHeld(state, *controller, other, action, sink);
+        // The gate opens when this scope ends, before the second host is joined.
+        const OpenGateOnExit openGate(state.shared());
+        state.shared().lone = frames == 1;
+        gate.close();
+        state.startRun();
+        for (std::size_t i = 0; i < frames; ++i)
+            controller->processAsync();
+        if (pollUntilHeld(state, *controller))
+        {
+            if (action == eIdleController)
+                secondHost = waitOnSecondHost(state, *controller);
+            actWhileHeld(state, *controller, other, action, sink);
+        }
     }
-    gate.open();
-    if (secondHost.joinable())
-        secondHost.join();
+    secondHost.reset();
     require(state.finish(*controller, 60.0, 0.0001), "a held frame did not end within a minute of polling");
     if (action == eIdleController)
         require(state.finish(other, 60.0, 0.0001), "a frame did not end within a minute of polling");
     require(!gate.expired(), "a held frame waited past the gate's limit: the host was blocked");
-    state.shared().lone = true;
     // A second processAsync empties the failure that the first frame stored.
     state.checkRun(*controller, frames == 1);
 }
@@ -319,21 +355,23 @@ void cancelFromThread(FuzzState& state, ByteReader& bytes)
         return;
     controller->setSinkNode(sink);
     std::atomic<bool> done{false};
-    std::thread canceller([&] {
-        while (!done.load())
-        {
-            controller->cancelProcess();
-            for (int i = 0; i < pause; ++i)
-                std::this_thread::yield();
-        }
-    });
-    for (int round = 0; round < rounds; ++round)
     {
-        controller->processAsync();
-        require(state.finish(*controller, 60.0, interval), "a frame did not end within a minute of polling");
+        JoiningThread canceller([&] {
+            while (!done.load())
+            {
+                controller->cancelProcess();
+                for (int i = 0; i < pause; ++i)
+                    std::this_thread::yield();
+            }
+        });
+        // Destroyed first: the canceller stops before it is joined.
+        const SetOnExit stop(done);
+        for (int round = 0; round < rounds; ++round)
+        {
+            controller->processAsync();
+            require(state.finish(*controller, 60.0, interval), "a frame did not end within a minute of polling");
+        }
     }
-    done = true;
-    canceller.join();
     require(state.finish(*controller, 60.0, 0.0), "wait after the last cancellation timed out");
     require(controller->controllerStatus() == Controller::eStopped,
             "a cancellation was lost: the controller stays cancelled after wait");
@@ -353,22 +391,25 @@ void sharedWalk(FuzzState& state, ByteReader& bytes)
         return;
     controller->setSinkNode(sink);
     other.setSinkNode(otherSink);
-    state.shared().lone = false;
-    // A held node keeps this walk in it (and its lock) for the pause.
-    state.shared().gate.close(pause);
-    std::atomic<bool> hostDone{false};
-    std::thread secondHost([&] {
-        while (state.shared().gate.entered() == 0 && !hostDone.load())
-            std::this_thread::yield();
-        for (std::size_t i = 0; i < frames; ++i)
-            other.processAsync();
-        require(state.finish(other, 60.0, 0.0), "a frame did not end within a minute");
-    });
-    processNow(state, *controller);
-    hostDone = true;
-    secondHost.join();
-    state.shared().gate.open();
-    state.shared().lone = true;
+    {
+        state.shared().lone = false;
+        // A held node keeps this walk in it (and its lock) for the pause.
+        state.shared().gate.close(pause);
+        std::atomic<bool> hostDone{false};
+        JoiningThread secondHost([&] {
+            while (state.shared().gate.entered() == 0 && !hostDone.load())
+                std::this_thread::yield();
+            state.survivingAllocationFailure([&] {
+                for (std::size_t i = 0; i < frames; ++i)
+                    other.processAsync();
+                require(state.finish(other, 60.0, 0.0), "a frame did not end within a minute");
+            });
+        });
+        // Destroyed before the second host is joined.
+        const OpenGateOnExit openGate(state.shared());
+        const SetOnExit done(hostDone);
+        processNow(state, *controller);
+    }
     state.checkRun(*controller, false);
     state.checkRun(other, false);
 }

@@ -4,14 +4,14 @@ operations FuzzGraph::step decodes: one byte picks the operation, the bytes afte
 arguments, in the order the operation reads them. A byte read as a choice among n is taken
 modulo n; a flag is its lowest bit.
 
-The seeds after the first five each show one defect named in their comment; until it is mended,
+The seeds after the first six each show one defect named in their comment; until it is mended,
 that seed makes the fuzzer fail (a broken invariant, a sanitizer report or a hang)."""
 from pathlib import Path
 
 (CREATE, DESTROY, ADD_CONNECTOR, LINK, _LINK, UNLINK, RENAME, DUMP, PROCESS, PROCESS_ASYNC,
  FLUSH, ENLIST, SET_DATA, SET_BEHAVIOUR, CHANGE_SETTINGS, SELECT, CONTROLLER_LIFE, COMPLETION,
  NULL, LIBRARIAN, COPY_INPUT, DROP_COPY, HOST_BEHAVIOUR, CANCEL_IDLE, HELD_FRAME,
- CANCEL_FROM_THREAD, SHARED_WALK, SCHEDULER) = range(28)
+ CANCEL_FROM_THREAD, SHARED_WALK, SCHEDULER, FAIL_ALLOCATION) = range(29)
 
 # SET_BEHAVIOUR switches.
 SLICED, FAILS_IN_PROCESS, FAILS_IN_SLICE, FOREIGN = 0x01, 0x0e, 0x30, 0x40
@@ -52,6 +52,11 @@ def held_frame(sink, frames, action, other=1):
     return [HELD_FRAME, sink, frames - 1, action, other]
 
 
+def failing(n, operation):
+    """`operation` with its n-th tagged allocation failing."""
+    return [FAIL_ALLOCATION, n - 1, *operation]
+
+
 def cancel_from_thread(sink, rounds, polling, pause):
     return [CANCEL_FROM_THREAD, sink, rounds - 1, 1 if polling else 0, pause]
 
@@ -75,6 +80,16 @@ SEEDS = {
     "slices": SLICED_PAIR + enlist_all(0, 1)
     + behaviour(1, SLICED | FAILS_IN_SLICE, 37, 1) + [PROCESS, 1, PROCESS_ASYNC, 1, 1, CHANGE_SETTINGS, 3]
     + behaviour(0, 0x0f, 5, 2) + [FLUSH, PROCESS, 1],
+    # Allocations failing in turn in node construction, a synchronous run, a frame, a copied
+    # controller, a registration and a graph dump.
+    "failing-allocations": [byte for n in range(1, 6) for byte in failing(n, create(2, 0, 1, 1, 0, 0)) + [DESTROY, 2]]
+    + create(0, 0, 1, 1, 0, 0) + create(1, 1, 0, 1, 0) + link(0, 0, 1, 0) + enlist_all(0, 1)
+    + behaviour(0, SLICED | FAILS_IN_SLICE | FOREIGN, 9, 1)
+    + [byte for n in range(1, 6) for byte in failing(n, [PROCESS, 0]) + [FLUSH]]
+    + [byte for n in range(1, 6) for byte in failing(n, [PROCESS_ASYNC, 0, 0])]
+    + [byte for n in range(1, 4) for byte in failing(n, [CONTROLLER_LIFE, COPY, 0, 1])]
+    + [byte for n in range(1, 4) for byte in failing(n, [LIBRARIAN, 0, n, 1])]
+    + [byte for n in range(1, 6) for byte in failing(n, [DUMP, 0, 1])],
     # Renames into clashing names, bound data, removal from the controller and destruction.
     "lifecycle": create(0, 0, 1, 1, 0, 0) + create(1, 0, 1, 1, 0, 0) + link(1, 0, 0, 0)
     + [RENAME, 0, 0, RENAME, 1, 3, RENAME, 0, 2, SET_DATA, 0, 0, 2, ENLIST, 1, 0, ENLIST, 1, 1,
