@@ -67,12 +67,18 @@ TEST_F(ControllerExactnessTest, ThreadsAvailableIsOverriddenThroughTheVirtualTab
     EXPECT_EQ(controller.threadsAvailable(), 7u);
 }
 
-TEST_F(ControllerExactnessTest, NullNodesAreRefusedWithAnExceptionAndChangeNothing)
+TEST_F(ControllerExactnessTest, NullNodesAndCallbacksAreRefusedWithAnExceptionAndChangeNothing)
 {
     Controller controller;
     EXPECT_EQ(internalErrorText([&] { controller.addNode(nullptr); }), "Enforce node != NULL");
     EXPECT_EQ(controller.nodesBegin(), controller.nodesEnd());
     EXPECT_EQ(internalErrorText([&] { controller.processSlices(nullptr); }), "Enforce node != NULL");
+    EXPECT_EQ(internalErrorText([&] { controller.registerProcessingCallback(nullptr); }), "Enforce callback != NULL");
+    TestNode node("Node", 0, 0);
+    controller.addNode(&node);
+    controller.setSinkNode(&node);
+    controller.process();
+    EXPECT_EQ(node.processCount(), 1);
     EXPECT_FALSE(controller.getException());
     EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
 }

@@ -185,6 +185,8 @@ Node* Controller::getSinkNode() const
 
 bool Controller::registerProcessingCallback(ProcessingCallback callback)
 {
+    // Every later walk would call it.
+    OSKAN_ENFORCE(callback != NULL);
     if (controllerStatus() != eStopped)
         return false;
     return OSKAN_ALLOCATING(m_processing_callbacks.insert(callback)).second;
