@@ -43,8 +43,8 @@ FuzzNode::FuzzNode(const Oskan::DataFlow::String& name, FuzzShared& shared) : No
 // leaves the node's own list and the library's alike.
 void FuzzNode::addTypedInput(bool floating)
 {
-    auto input = typedConnector<TypedInput, Oskan::DataFlow::InputConnector>(
-        floating, connectorName("in", inputs_.size()), this);
+    auto input = typedConnector<TypedInput, Oskan::DataFlow::InputConnector>(floating,
+                                                                             connectorName("in", inputs_.size()), this);
     inputs_.reserve(inputs_.size() + 1);
     addInput(input.get());
     inputs_.push_back(std::move(input));

@@ -12,8 +12,7 @@ class JoiningThread
 public:
     template <class Work>
     explicit JoiningThread(Work&& work) : thread_(std::forward<Work>(work))
-    {
-    }
+    {}
     ~JoiningThread() { join(); }
     JoiningThread(const JoiningThread&) = delete;
     JoiningThread& operator=(const JoiningThread&) = delete;

@@ -105,9 +105,8 @@ std::unique_ptr<JoiningThread> waitOnSecondHost(FuzzState& state, FuzzController
 {
     state.shared().lone = false;
     auto secondHost = std::make_unique<JoiningThread>([&state, &controller] {
-        state.survivingAllocationFailure([&] {
-            require(state.finish(controller, 60.0, 0.0), "a held frame did not end within a minute");
-        });
+        state.survivingAllocationFailure(
+            [&] { require(state.finish(controller, 60.0, 0.0), "a held frame did not end within a minute"); });
     });
     // Time for it to take a frame; whether it did decides only whether a fault shows.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
