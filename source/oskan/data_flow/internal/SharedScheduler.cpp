@@ -71,9 +71,9 @@ void SharedScheduler::startFrame(FrameGroup& group)
     catch (...)
     {
         m_tasks.lower();
-        // Unless a waiting thread has taken it already, the frame never starts.
-        if (m_queue.take(group))
-            group.attached().lower();
+        // A frame that a waiting thread took meanwhile runs (and detaches) there: it started.
+        if (!m_queue.take(group))
+            return;
         throw;
     }
 }
