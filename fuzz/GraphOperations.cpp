@@ -9,6 +9,8 @@
 #include <oskan/data_flow/diagnostics/NodeDebugUtils.h>
 
 #include <iterator>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -146,15 +148,44 @@ void unlink(FuzzState& state, ByteReader& bytes)
     }
 }
 
+bool isRegistered(const Node& node)
+{
+    try
+    {
+        node.debugId();
+        return true;
+    }
+    catch (const Oskan::InternalException&)
+    {
+        return false;
+    }
+}
+
+// Memory that runs out after the new name was copied leaves the node out of the registry; such a
+// node is destroyed, since the pool checks the identifiers of all its nodes.
 void rename(FuzzState& state, ByteReader& bytes)
 {
-    FuzzNode* owner = state.node(bytes);
+    std::unique_ptr<FuzzNode>& slot = state.nodeSlot(bytes);
     const char* name = kNames[bytes.below(std::size(kNames))];
-    if (owner != nullptr)
+    if (!slot)
+        return;
+    const std::string oldName = text(slot->name());
+    try
     {
-        owner->setName(String(name));
-        require(text(owner->name()) == name, "a renamed node keeps its old name");
+        slot->setName(String(name));
     }
+    catch (const std::bad_alloc&)
+    {
+        const bool keptOldName = text(slot->name()) == oldName;
+        require(isRegistered(*slot) == keptOldName, "a rename that ran out of memory left a wrong registry entry");
+        if (!keptOldName)
+        {
+            state.forget(slot.get());
+            slot.reset();
+        }
+        throw;
+    }
+    require(text(slot->name()) == name, "a renamed node keeps its old name");
 }
 
 void dump(FuzzState& state, ByteReader& bytes)

@@ -169,6 +169,9 @@ SEEDS = {
     "exactness-null-process-slices": [NULL, NULL_PROCESS_SLICES, 0],
     # 15: registering the very same record again deletes it while it is registered.
     "exactness-librarian-same-record-twice": [LIBRARIAN, 0, 0, 1, LIBRARIAN, 1, 0, 0],
+    # A rename whose new name's counter runs out of memory kept the old index under the new
+    # name, so the next node of that name got the same identifier.
+    "exactness-rename-out-of-memory-shares-identifier": lone(0) + failing(1, [RENAME, 0, 2]) + create(1, 2, 0, 0),
 }
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "controllers/ControllerTestGraph.h"
 #include "support/LibraryTest.h"
 
+#include <oskan/core/Allocation.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
 
 #include <oneapi/tbb/info.h>
@@ -183,6 +184,25 @@ TEST_F(ControllerGraphTest, SavedExceptionIsOwnedSharedAndStopsTheController)
     controller.saveException(nullptr);
     EXPECT_FALSE(controller.getException());
     controller.getImpl()->resetIfCancelled();
+}
+
+// Saving the stored exception again keeps its one owner: it is neither released nor owned twice.
+TEST_F(ControllerGraphTest, SavingTheStoredExceptionAgainKeepsIt)
+{
+    const std::size_t liveBefore = Oskan::Core::liveAllocations();
+    {
+        Controller controller;
+        controller.saveException(Oskan::InternalException(__FILE__, __LINE__, "kept").clone());
+        const Oskan::ExceptionBase* stored = controller.getException().get();
+        controller.cancelProcess();
+        controller.saveException(controller.getException().get());
+        EXPECT_EQ(controller.controllerStatus(), Controller::eStopped) << "saving an exception stops";
+        ASSERT_EQ(controller.getException().get(), stored);
+        EXPECT_STREQ(controller.getException()->what(), "kept");
+        EXPECT_EQ(controller.getException().use_count(), 2) << "the store and this copy, one owner record";
+        controller.getImpl()->resetIfCancelled();
+    }
+    EXPECT_EQ(Oskan::Core::liveAllocations(), liveBefore) << "released once, with the controller";
 }
 
 TEST_F(ControllerGraphTest, CopiesShareTheGraphButNotTheSchedulerState)

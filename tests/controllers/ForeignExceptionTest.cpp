@@ -2,8 +2,10 @@
 #include "support/LibraryTest.h"
 
 #include <oskan/core/CPURuntimeException.h>
+#include <oskan/core/LogicalException.h>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -46,13 +48,74 @@ std::string storedText(bool inSlice, bool inFrame, const std::function<void()>& 
     }
     EXPECT_TRUE(controller.wait(60.0, 0.001));
     const auto* stored = dynamic_cast<const CPURuntimeException*>(controller.getException().get());
-    if (stored == nullptr)
-        return "no CPURuntimeException stored";
-    EXPECT_EQ(stored->condition(), CPURuntimeException::eForeignException);
-    return stored->what();
+    // The condition is part of the text (for instance "condition 6").
+    return stored != nullptr ? stored->what() : "no CPURuntimeException stored";
+}
+
+// A failure whose clone() misbehaves as `Clone` says.
+enum class Clone
+{
+    givesNull,
+    throwsForeign,
+    runsOutOfMemory
+};
+
+class BadlyCopiedFailure : public Oskan::LogicalException
+{
+public:
+    explicit BadlyCopiedFailure(Clone way) : way_(way) {}
+    Oskan::ExceptionBase* clone() const override
+    {
+        switch (way_)
+        {
+        case Clone::givesNull:
+            return nullptr;
+        case Clone::throwsForeign:
+            throw std::runtime_error("clone is broken");
+        case Clone::runsOutOfMemory:
+            break;
+        }
+        throw std::bad_alloc();
+    }
+
+private:
+    Clone way_;
+};
+
+std::string failedCopyText(CPURuntimeException::ExceptionCondition condition, const char* detail)
+{
+    return CPURuntimeException(condition, "", 0, detail).what();
 }
 
 } // namespace
+
+// A failure that cannot be copied is never lost: a clone() that gives null or throws stores a
+// failure saying that the copy failed, one that runs out of memory stores the out-of-memory
+// failure; both in a frame and in a slice, and the run is not reported as a success.
+TEST_F(ForeignExceptionTest, AFailureThatCannotBeCopiedIsStoredInItsPlace)
+{
+    const std::string failedCopy =
+        failedCopyText(CPURuntimeException::eForeignException, "the exception that ended processing could not be "
+                                                               "copied (its clone() returned null or threw)");
+    const std::string outOfMemory =
+        failedCopyText(CPURuntimeException::eOutOfMemory, "the exception that ended processing could not be copied");
+    struct Case
+    {
+        Clone way;
+        const std::string& expected;
+    };
+    const Case cases[] = {
+        {Clone::givesNull, failedCopy}, {Clone::throwsForeign, failedCopy}, {Clone::runsOutOfMemory, outOfMemory}};
+    for (const Case& failure : cases)
+    {
+        for (const bool inSlice : {false, true})
+        {
+            SCOPED_TRACE(std::string(inSlice ? "slice " : "frame ") + std::to_string(int(failure.way)));
+            const Clone way = failure.way;
+            EXPECT_EQ(storedText(inSlice, true, [way] { throw BadlyCopiedFailure(way); }), failure.expected);
+        }
+    }
+}
 
 // A std::exception that ends a frame or a slice is stored as condition 6, and its text follows
 // the condition's text; an exception of any other type gets the condition's text alone.

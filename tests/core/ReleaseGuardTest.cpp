@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -113,6 +114,37 @@ TEST_F(ReleaseGuardDeathTest, ASecondReleaseStopsTheProcessAtThatRelease)
             allocator.deallocate(storage, text.capacity() + 1);
         },
         std::string("the release at .*OskanAllocator.h:[0-9]+ .*") + kStopMessage);
+}
+
+// Objects whose destructor releases memory of its own: destroying one twice would free that
+// memory twice before any check of the object's own block.
+struct Holder
+{
+    std::string text = std::string(100, 'x');
+};
+
+struct PolymorphicHolder : Record
+{
+    std::string text = std::string(100, 'y');
+};
+
+// Releases `object` twice through OSKAN_DELETE, out of the compiler's sight.
+template <class T>
+void deleteTwice(T* object)
+{
+    T* volatile hidden = object;
+    OSKAN_DELETE(hidden);
+    OSKAN_DELETE(hidden);
+}
+
+TEST_F(ReleaseGuardDeathTest, DeletingAnObjectTwiceStopsBeforeItsDestructorRunsAgain)
+{
+    const std::string message = std::string("the release at .*ReleaseGuardTest.cpp:[0-9]+ .*") + kStopMessage;
+    EXPECT_DEATH(deleteTwice(OSKAN_NEW Holder), message);
+    // Finding the block of a polymorphic object that is not live reads its type, which
+    // AddressSanitizer reports as a use after free before the guard speaks.
+    const std::string polymorphicMessage = OskanTest::kAddressSanitizer ? "heap-use-after-free|" + message : message;
+    EXPECT_DEATH(deleteTwice<Record>(OSKAN_NEW PolymorphicHolder), polymorphicMessage);
 }
 
 TEST(ReleaseGuard, GoodReleasesKeepTheCountExact)

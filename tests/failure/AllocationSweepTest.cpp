@@ -66,6 +66,8 @@ struct UnreachableSite
 const UnreachableSite kUnreachableSites[] = {
     {"data_flow/controllers/ExceptionCopy.cpp", "gUncopiedFailurePointer",
      "made while the library is loaded, before any test can arm a failure"},
+    {"data_flow/controllers/ExceptionCopy.cpp", "gFailedCopyPointer",
+     "made while the library is loaded, before any test can arm a failure"},
 };
 
 bool endsWith(const std::string& text, const std::string& suffix)

@@ -1,5 +1,7 @@
 #include "failure/SweepFixtures.h"
 
+#include <oskan/core/InternalException.h>
+
 #include <memory>
 
 namespace OskanTest {
@@ -48,17 +50,20 @@ void renameNode(Attempt& attempt)
     TestNode node(oldName, 0, 0);
     const Outcome outcome = attempt.run([&] { node.setName(newName); });
     expectOutward(outcome);
-    // A failure while assigning leaves the old name; after that the new name stays. Either way
-    // the node keeps a registry entry.
-    if (outcome == Outcome::Completed)
+    // A failure while assigning leaves the old name and its entry; after that the new name stays
+    // and the node is out of the registry, so that the next node of the new name cannot get the
+    // identifier it would have kept.
+    TestNode next(newName, 0, 0);
+    if (outcome == Outcome::Completed || node.name() == oldName)
     {
-        EXPECT_EQ(node.name(), newName);
+        EXPECT_EQ(node.debugId(), node.name() + " [0]");
     }
     else
     {
-        EXPECT_TRUE(node.name() == oldName || node.name() == newName);
+        EXPECT_EQ(node.name(), newName);
+        EXPECT_THROW(node.debugId(), Oskan::InternalException) << "the renamed node is left unregistered";
     }
-    EXPECT_EQ(node.debugId(), node.name() + " [0]");
+    EXPECT_EQ(next.debugId(), newName + (node.name() == newName && outcome == Outcome::Completed ? " [1]" : " [0]"));
 }
 
 void identifyNode(Attempt& attempt)

@@ -16,6 +16,18 @@ constexpr bool kThreadSanitizer = false;
 constexpr bool kThreadSanitizer = false;
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Why the core layer's release guard is not tested under ThreadSanitizer: the guard reads the
 // header in front of the released pointer, and ThreadSanitizer reports that read of a released
 // block (or of its freed neighbour, in front of a foreign block) as a use after free and stops

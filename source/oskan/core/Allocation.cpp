@@ -45,16 +45,6 @@ std::uintptr_t liveStampOf(const BlockHeader* header)
     return kLiveStamp ^ reinterpret_cast<std::uintptr_t>(header);
 }
 
-[[noreturn]] void stopOnBadRelease(const char* file, int line, const void* block)
-{
-    std::fprintf(stderr,
-                 "Oskan core: the release at %s:%d is of %p, which is not a live block of the core allocation "
-                 "(it never came from there, or it was released already)\n",
-                 file != nullptr ? file : "<unknown file>", line, block);
-    std::fflush(stderr);
-    std::abort();
-}
-
 // True when the memory of `header` can be read. It lies on the page of the block unless the block
 // starts within the first bytes of a page; then it is on the page before, which another allocator
 // (the host's, a sanitizer's) need not have mapped. Pages are at least 4 KiB and aligned to their
@@ -119,7 +109,7 @@ void operator delete(void* block, Oskan::MemoryType, const char* file, int line)
     // falls once per block and never below zero.
     if (header == nullptr ||
         !header->state.compare_exchange_strong(expected, kReleasedStamp, std::memory_order_relaxed))
-        stopOnBadRelease(file, line, block);
+        Oskan::Core::stopOnBadRelease(file, line, block);
     gLiveAllocations.fetch_sub(1, std::memory_order_relaxed);
     header->~BlockHeader();
     std::free(header);
@@ -131,6 +121,24 @@ namespace Core {
 std::size_t liveAllocations() noexcept
 {
     return gLiveAllocations.load(std::memory_order_relaxed);
+}
+
+bool isLiveBlock(const void* block) noexcept
+{
+    if (block == nullptr)
+        return false;
+    const BlockHeader* header = headerOf(const_cast<void*>(block));
+    return header != nullptr && header->state.load(std::memory_order_relaxed) == liveStampOf(header);
+}
+
+void stopOnBadRelease(const char* file, int line, const void* block) noexcept
+{
+    std::fprintf(stderr,
+                 "Oskan core: the release at %s:%d is of %p, which is not a live block of the core allocation "
+                 "(it never came from there, or it was released already)\n",
+                 file != nullptr ? file : "<unknown file>", line, block);
+    std::fflush(stderr);
+    std::abort();
 }
 
 } // namespace Core

@@ -28,19 +28,40 @@ namespace Core {
 /// Number of blocks obtained through the tagged operator new and not yet released.
 OSKAN_CORE_EXPORT std::size_t liveAllocations() noexcept;
 
+/// True when `block` is the start of a live block of the tagged operator new. A block released
+/// already, or one that never came from there, gives false; so does a pointer into a block
+/// (for instance to a base part of an object at an offset). Never touches memory that may be
+/// unmapped.
+OSKAN_CORE_EXPORT bool isLiveBlock(const void* block) noexcept;
+
+/// Stops the process with the message of a release that is not of a live block, naming the
+/// releasing `file` and `line`.
+[[noreturn]] OSKAN_CORE_EXPORT void stopOnBadRelease(const char* file, int line, const void* block) noexcept;
+
 /// Runs the destructor of an object made with the tagged operator new and releases its block.
 /// For polymorphic types the block of the most-derived object is released. A null `object` is
 /// ignored. `file` and `line` name the releasing code.
+///
+/// The block is checked before the destructor runs, so that releasing an object twice stops
+/// the process with the bad-release message instead of destroying it twice. What the check
+/// cannot see: a block released and then handed out again at the same address (the second
+/// release then destroys the new object), and a pointer to a base part, at an offset, of a
+/// polymorphic object released already (finding its block reads the released object).
 template <class T>
 void destroyObject(T* object, const char* file, int line) noexcept
 {
     if (object == nullptr)
         return;
-    void* block;
-    if constexpr (std::is_polymorphic_v<T>)
-        block = dynamic_cast<void*>(const_cast<std::remove_cv_t<T>*>(object));
-    else
-        block = const_cast<std::remove_cv_t<T>*>(object);
+    void* const given = const_cast<std::remove_cv_t<T>*>(object);
+    void* block = given;
+    if (!isLiveBlock(given))
+    {
+        // Only a base part at an offset of a polymorphic object may start elsewhere than its block.
+        if constexpr (std::is_polymorphic_v<T>)
+            block = dynamic_cast<void*>(const_cast<std::remove_cv_t<T>*>(object));
+        if (block == given)
+            stopOnBadRelease(file, line, given);
+    }
     object->~T();
     ::operator delete(block, eGeneralMemory, file, line);
 }

@@ -247,11 +247,16 @@ void Controller::cancelProcess()
 
 void Controller::saveException(ExceptionBase* exception)
 {
+    // The exception stored already keeps its one owner: a second owner would release it twice.
     // Should the count record fail, the pointer's constructor releases the exception and the
     // store stays as it was.
     boost::shared_ptr<ExceptionBase> owner;
     if (exception != nullptr)
-        OSKAN_ALLOCATING(owner.reset(exception, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>()));
+    {
+        owner = getException();
+        if (owner.get() != exception)
+            OSKAN_ALLOCATING(owner.reset(exception, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>()));
+    }
     storeException(owner);
 }
 

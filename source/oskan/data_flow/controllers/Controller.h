@@ -168,7 +168,10 @@ public:
     /// Takes ownership of an exception made with the core allocation and stops the controller;
     /// null empties the store (and leaves the status alone). It does not reset a cancelled group.
     /// When memory runs out for the store's bookkeeping, the exception is released, the store and
-    /// the status stay as they were and std::bad_alloc passes on.
+    /// the status stay as they were and std::bad_alloc passes on. The exception stored already
+    /// (getException().get()) is kept as it is; any other object must have no owner yet: one
+    /// that another controller stores would be released twice (the core's release guard stops
+    /// the process at the second release).
     void saveException(ExceptionBase* exception);
     /// The stored exception, or an empty pointer; any thread may ask.
     boost::shared_ptr<ExceptionBase> getException() const;

@@ -8,18 +8,23 @@
 #include <oskan/core/OskanDeleter.h>
 
 #include <exception>
+#include <new>
 
 namespace Oskan {
 namespace DataFlow {
 
 namespace {
 
-// Both are made when the library is loaded, so that handing out the failure needs no memory.
+// All are made when the library is loaded, so that handing out a failure needs no memory.
 CPURuntimeException gUncopiedFailure(CPURuntimeException::eOutOfMemory, __FILE__, __LINE__,
                                      "the exception that ended processing could not be copied");
+CPURuntimeException gFailedCopy(CPURuntimeException::eForeignException, __FILE__, __LINE__,
+                                "the exception that ended processing could not be copied "
+                                "(its clone() returned null or threw)");
 using Pointer = boost::shared_ptr<ExceptionBase>;
 using Allocator = OskanAllocator<ExceptionBase>;
 const Pointer gUncopiedFailurePointer = OSKAN_ALLOCATING(Pointer(&gUncopiedFailure, NullDeleter(), Allocator()));
+const Pointer gFailedCopyPointer = OSKAN_ALLOCATING(Pointer(&gFailedCopy, NullDeleter(), Allocator()));
 
 } // namespace
 
@@ -46,19 +51,27 @@ ExceptionBase* copyOfCurrentException()
 
 namespace {
 
-// `make()`'s exception, held by a shared pointer; the preallocated failure when memory runs out.
+// `make()`'s exception, held by a shared pointer. When memory runs out, the preallocated
+// out-of-memory failure; when `make()` gives null or fails otherwise (a host's clone() that
+// returns null or throws), the preallocated failed copy, so that no failure is ever lost.
 template <class Make>
 Pointer storable(Make make) noexcept
 {
     try
     {
         ExceptionBase* failure = make();
+        if (failure == nullptr)
+            return gFailedCopyPointer;
         // Should the count record fail, the pointer's constructor releases the failure.
         return OSKAN_ALLOCATING(Pointer(failure, OskanDeleter<ExceptionBase>(), OskanAllocator<ExceptionBase>()));
     }
-    catch (...)
+    catch (const std::bad_alloc&)
     {
         return gUncopiedFailurePointer;
+    }
+    catch (...)
+    {
+        return gFailedCopyPointer;
     }
 }
 

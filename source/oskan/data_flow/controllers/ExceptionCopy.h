@@ -16,7 +16,9 @@ ExceptionBase* copyOfCurrentException();
 /// The same copy, held by a shared pointer that a controller can store without allocating. Never
 /// fails: when memory runs out for the copy or its pointer, the result is a CPURuntimeException of
 /// condition eOutOfMemory made when the library was loaded and shared by every controller, which
-/// says that the exception could not be copied.
+/// says that the exception could not be copied; when the exception's clone() returns null or
+/// throws anything but std::bad_alloc, it is one of condition eForeignException, made likewise,
+/// which says that the copy failed.
 boost::shared_ptr<ExceptionBase> storableCopyOfCurrentException() noexcept;
 
 /// A CPURuntimeException of condition eForeignException raised at `file` and `line`, whose what()

@@ -245,11 +245,13 @@ const String& Node::name() const
 void Node::setName(const String& name)
 {
     OSKAN_ALLOCATING(name_ = name);
-    // The registry entry is reused instead of being removed and made again, so that running out
-    // of memory for the new name's counter leaves the node registered under its old index.
-    const IndexMap::iterator entry = registryEntry(this);
+    // The entry is taken out of the registry and put back with its new index, which allocates
+    // nothing. Should the new name's counter run out of memory, the node stays out of the
+    // registry under its new name: keeping the old index would give it another node's identifier.
+    IndexMap::node_type entry = pIndexMap_->extract(registryEntry(this));
     int& counter = nameCounter(name_);
-    entry->second = counter++;
+    entry.mapped() = counter++;
+    pIndexMap_->insert(std::move(entry));
 }
 
 String Node::debugId() const

@@ -147,7 +147,11 @@ public:
     // Identity, controller and flags.
     /// The node's name.
     const String& name() const;
-    /// Renames the node; it is numbered again, as the next node of the new name.
+    /// Renames the node; it is numbered again, as the next node of the new name. When memory
+    /// runs out, std::bad_alloc passes on: before the name is copied, nothing changed; after it,
+    /// the node keeps the new name but is out of the registry, so that no two living nodes ever
+    /// share an identifier: debugId() and a later setName() then throw as for a node that was
+    /// never registered, and destroying it is quiet.
     void setName(const String& name);
     /// name + " [" + index + "]", the index counting the nodes made (or renamed) with this name
     /// since the framework started: "blur [0]", "blur [1]". Reads the node registry.
