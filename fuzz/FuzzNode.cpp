@@ -137,6 +137,8 @@ void FuzzNode::checkReady() const
 void FuzzNode::processSlices()
 {
     FuzzController* running = FuzzController::running();
+    require(Oskan::DataFlow::Controller::processingController(this) == running,
+            "processingController names another controller than the one whose walk runs the node");
     covered_ = 0;
     running->processSlices(this);
     if (unitsPerIndex != 0 && covered_.load() != indexCount)

@@ -44,9 +44,10 @@ struct SquareRoots : Node
     void internalProcess() override
     {
         roots.assign(in.value().size(), 0.0);
-        controller()->processSlices(this);
-        if (controller()->controllerStatus() == Controller::eRunning) // a failed slice stopped it
-            out.publish(roots);                                       // so no half-made result
+        Controller* running = Controller::processingController(this); // the walk's, not the last adder
+        running->processSlices(this);
+        if (running->controllerStatus() == Controller::eRunning) // a failed slice stopped it
+            out.publish(roots);                                  // so no half-made result
     }
 
     Kit::TypedInputConnector<Values> in;

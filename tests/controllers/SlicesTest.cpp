@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace OskanTest;
 using Oskan::DataFlow::internal::ControllerImpl;
@@ -97,6 +98,100 @@ TEST_F(SlicesTest, SingleThreadModeMakesOneCallOnTheCallingThread)
     EXPECT_THROW(controller.processSlices(&node), HookFailure);
     EXPECT_FALSE(controller.getImpl()->isCancelled());
     EXPECT_FALSE(controller.getException());
+
+    // A cancellation does not stop the one call either.
+    node.fail = nullptr;
+    node.clearPieces();
+    controller.cancelProcess();
+    controller.processSlices(&node);
+    EXPECT_EQ(node.pieces().size(), 1u);
+    ASSERT_TRUE(controller.wait(0.0, 0.0));
+}
+
+// In a run, the failing slice of single-thread mode passes out of the node: process() throws it,
+// the node stays marked as processing until the graph is flushed, and nothing is stored.
+TEST_F(SlicesTest, SingleThreadModeLetsAFailingSliceEndTheRun)
+{
+    SliceNode node(Range(1, 100));
+    node.work = [](TestNode& self) { Controller::processingController(&self)->processSlices(&self); };
+    node.failingIndex = 10;
+    node.fail = [] { throw HookFailure("slice"); };
+    Controller controller;
+    controller.addNode(&node);
+    controller.setSinkNode(&node);
+    controller.setSingleThreadMode(true);
+    EXPECT_THROW(controller.process(), HookFailure);
+    EXPECT_FALSE(controller.getException());
+    EXPECT_TRUE(node.isProcessing());
+    ASSERT_TRUE(controller.flushGraph());
+    EXPECT_FALSE(node.isProcessing());
+    node.fail = nullptr;
+    EXPECT_NO_THROW(controller.process());
+    EXPECT_EQ(node.processCount(), 2);
+}
+
+// A node shared by two controllers: `adder` added it last, so controller() names it, while
+// `runner` (or a copy of it) is the one whose walk processes it.
+struct SharedSlicedNode
+{
+    explicit SharedSlicedNode(std::size_t count) : node(Range(1, count))
+    {
+        node.work = [this](TestNode& self) {
+            Controller* running = Controller::processingController(&self);
+            seen.push_back(running);
+            if (running != nullptr)
+                running->processSlices(&self);
+        };
+        runner.addNode(&node);
+        runner.setSinkNode(&node);
+        adder.addNode(&node);
+    }
+
+    SliceNode node;
+    std::vector<const Controller*> seen;
+    Controller runner;
+    Controller adder;
+};
+
+TEST_F(SlicesTest, ANodeReachesTheControllerWhoseWalkProcessesIt)
+{
+    SharedSlicedNode shared(1000);
+    EXPECT_EQ(shared.node.controller(), &shared.adder);
+    EXPECT_EQ(Controller::processingController(&shared.node), nullptr) << "no walk processes it";
+
+    shared.runner.process();
+    Controller copy(shared.runner);
+    copy.process();
+    copy.processAsync();
+    ASSERT_TRUE(copy.wait(60.0, 0.001));
+    EXPECT_EQ(shared.seen, (std::vector<const Controller*>{&shared.runner, &copy, &copy}));
+    EXPECT_EQ(Controller::processingController(&shared.node), nullptr) << "the processing is over";
+    EXPECT_EQ(Controller::processingController(nullptr), nullptr);
+
+    // A slice that fails reports to the controller that runs the loop, and the status the node
+    // reads after the loop is that controller's.
+    shared.node.failingIndex = 500;
+    shared.node.fail = [] { throw Oskan::InternalException("file", 1, "slice 500"); };
+    shared.runner.process();
+    EXPECT_TRUE(shared.runner.getException());
+    EXPECT_FALSE(shared.adder.getException());
+    EXPECT_TRUE(shared.runner.getImpl()->isCancelled());
+    EXPECT_FALSE(shared.adder.getImpl()->isCancelled());
+    ASSERT_TRUE(shared.runner.wait(0.0, 0.0));
+}
+
+// Asked from a processing callback, it names the controller that asks.
+TEST_F(SlicesTest, AProcessingCallbackReachesTheControllerThatAsks)
+{
+    static const Controller* gAsking = nullptr;
+    const Controller::ProcessingCallback callback = [](Node* node) {
+        gAsking = Controller::processingController(node);
+        return true;
+    };
+    SharedSlicedNode shared(10);
+    ASSERT_TRUE(shared.runner.registerProcessingCallback(callback));
+    shared.runner.process();
+    EXPECT_EQ(gAsking, &shared.runner);
 }
 
 TEST_F(SlicesTest, FailingSliceCancelsTheGroupAndStoresACopy)

@@ -25,7 +25,7 @@ void RowFilterNode::internalProcess()
 {
     prepare(result_);
     beginWork(std::uint64_t(result_.rows));
-    if (Oskan::DataFlow::Controller* controller = this->controller())
+    if (Oskan::DataFlow::Controller* controller = Oskan::DataFlow::Controller::processingController(this))
         controller->processSlices(this);
     else
         processSlice(0, std::size_t(result_.rows));
@@ -35,7 +35,7 @@ void RowFilterNode::internalProcess()
 
 bool RowFilterNode::runIsGoing() const
 {
-    const Oskan::DataFlow::Controller* controller = this->controller();
+    const Oskan::DataFlow::Controller* controller = Oskan::DataFlow::Controller::processingController(this);
     return controller == nullptr || controller->controllerStatus() == Oskan::DataFlow::Controller::eRunning;
 }
 // [guide:end]

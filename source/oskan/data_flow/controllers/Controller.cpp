@@ -5,6 +5,7 @@
 #include <oskan/data_flow/controllers/ExceptionCopy.h>
 #include <oskan/data_flow/controllers/ProcessFrameTask.h>
 #include <oskan/data_flow/controllers/ProcessSliceHelper.h>
+#include <oskan/data_flow/controllers/ProcessingWalk.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
 #include <oskan/data_flow/internal/ThreadWalks.h>
 #include <oskan/data_flow/nodes/Node.h>
@@ -353,13 +354,14 @@ void Controller::process()
 void Controller::processRecursive(Node* node)
 {
     WalkStack::Lease lease(m_walk_stack);
-    walk(node, lease.steps());
+    ProcessingWalk processing(*this);
+    walk(node, lease.steps(), processing);
 }
 
 // The walk keeps one step per node whose producers it is following. A node is processed when
 // its step is popped (all its inputs followed), or at once when it is ready on arrival. Every
 // arrival goes through the one call of visit below, so that it is inlined into the loop.
-void Controller::walk(Node* start, WalkStack::Steps& steps)
+void Controller::walk(Node* start, WalkStack::Steps& steps, ProcessingWalk& processing)
 {
     try
     {
@@ -367,7 +369,7 @@ void Controller::walk(Node* start, WalkStack::Steps& steps)
         for (;;)
         {
             if (arriving != nullptr)
-                visit(arriving, steps);
+                visit(arriving, steps, processing);
             if (steps.empty())
                 return;
             arriving = nextProducer(steps.back());
@@ -377,7 +379,7 @@ void Controller::walk(Node* start, WalkStack::Steps& steps)
             const std::uint32_t completed = steps.back().completedProcessings;
             popStep(steps);
             if (node->isReady())
-                processReadyNode(node, completed);
+                processReadyNode(node, completed, processing);
         }
     }
     catch (...)
@@ -388,7 +390,7 @@ void Controller::walk(Node* start, WalkStack::Steps& steps)
 }
 
 // Arrival at a node: true when its producers must be followed (a step was pushed).
-inline bool Controller::visit(Node* node, WalkStack::Steps& steps)
+inline bool Controller::visit(Node* node, WalkStack::Steps& steps, ProcessingWalk& processing)
 {
     if (node->iProcessing_.load(std::memory_order_relaxed) > 0)
     {
@@ -400,7 +402,7 @@ inline bool Controller::visit(Node* node, WalkStack::Steps& steps)
     const std::uint32_t completed = node->uCompletedProcessings_.load(std::memory_order_relaxed);
     if (node->isReady())
     {
-        processReadyNode(node, completed);
+        processReadyNode(node, completed, processing);
         return false;
     }
     pushStep(steps, node, completed);
@@ -426,8 +428,9 @@ inline Node* Controller::nextProducer(WalkStack::Step& step) const
     return nullptr;
 }
 
-// `completed` is the node's count of completed processings when this walk found it idle.
-void Controller::processReadyNode(Node* node, std::uint32_t completed)
+// `completed` is the node's count of completed processings when this walk found it idle. While
+// the node's callbacks and processing run, `processing` names it, for processingController.
+void Controller::processReadyNode(Node* node, std::uint32_t completed, ProcessingWalk& processing)
 {
     std::lock_guard<NodeMutex> lock(node->mutex_);
     // Another walk may have processed the node, or failed in it, since this one found it idle.
@@ -435,6 +438,7 @@ void Controller::processReadyNode(Node* node, std::uint32_t completed)
         node->uCompletedProcessings_.load(std::memory_order_relaxed) != completed)
         return;
     node->iProcessing_.store(1, std::memory_order_relaxed);
+    processing.setNode(node);
     if (makeCallbacks(node))
     {
         node->process();
@@ -446,6 +450,7 @@ void Controller::processReadyNode(Node* node, std::uint32_t completed)
         node->iProcessing_.store(0, std::memory_order_relaxed);
         stop();
     }
+    processing.setNode(nullptr);
 }
 
 // Marks the node with the walk's identity (the address of its stack). A node that already
@@ -513,6 +518,11 @@ bool Controller::refusesLoopOfARunLeftCancelled()
     if (!m_exception)
         storeException(failure);
     return true;
+}
+
+Controller* Controller::processingController(const Node* node) noexcept
+{
+    return ProcessingWalk::controllerProcessing(node);
 }
 
 bool Controller::flushGraph()

@@ -21,6 +21,7 @@ namespace Oskan {
 namespace DataFlow {
 
 class Node;
+class ProcessingWalk;
 
 namespace internal {
 class ControllerImpl;
@@ -191,6 +192,16 @@ public:
     /// wait() must come first. A null node throws InternalException "Enforce node != NULL".
     void processSlices(Node* node);
 
+    /// The controller whose walk is processing `node` now, asked on the thread of that walk: from
+    /// the node's processing (process, internalProcess, and the slices that the calling thread
+    /// runs itself) and from its processing callbacks. Null anywhere else: on another thread
+    /// (the other slices of a loop), before or after the node's processing, and for a node that
+    /// no walk processes (a host calling its process() directly). Unlike Node::controller(), which
+    /// names the controller that added the node last (and goes on naming it after it was
+    /// destroyed), this is the one to run the node's slices in and to ask for the run's status
+    /// when the node is shared by several controllers or processed by a copy.
+    static Controller* processingController(const Node* node) noexcept;
+
     // Process-wide settings.
     /// Sets the thread-count setting that controllers read when they are constructed; the
     /// shared scheduler takes min(count, 2) threads (0 as 1) when it is created, by the first
@@ -233,10 +244,10 @@ private:
     void storeException(const boost::shared_ptr<ExceptionBase>& exception) noexcept;
     Node* checkedSink() const;
     void setStatus(teControllerStatus status);
-    void walk(Node* start, WalkStack::Steps& steps);
-    bool visit(Node* node, WalkStack::Steps& steps);
+    void walk(Node* start, WalkStack::Steps& steps, ProcessingWalk& processing);
+    bool visit(Node* node, WalkStack::Steps& steps, ProcessingWalk& processing);
     Node* nextProducer(WalkStack::Step& step) const;
-    void processReadyNode(Node* node, std::uint32_t completed);
+    void processReadyNode(Node* node, std::uint32_t completed, ProcessingWalk& processing);
     static void pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings);
     static void popStep(WalkStack::Steps& steps);
     static void clearWalkMarks(WalkStack::Steps& steps);

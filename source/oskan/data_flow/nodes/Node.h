@@ -156,7 +156,10 @@ public:
     /// name + " [" + index + "]", the index counting the nodes made (or renamed) with this name
     /// since the framework started: "blur [0]", "blur [1]". Reads the node registry.
     String debugId() const;
-    /// The controller that added the node last, or null.
+    /// The controller that added the node last, or null. Nothing resets it: after that
+    /// controller is destroyed it dangles, and it need not be the controller processing the node
+    /// now (a node listed in several controllers, or run by a copy): that one is
+    /// Controller::processingController(this).
     Controller* controller();
     /// The controller that added the node last, or null.
     const Controller* controller() const;

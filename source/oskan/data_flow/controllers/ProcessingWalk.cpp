@@ -1,0 +1,36 @@
+#include <oskan/data_flow/controllers/ProcessingWalk.h>
+
+namespace Oskan {
+namespace DataFlow {
+
+ProcessingWalk::ProcessingWalk(Controller& controller) noexcept
+    : m_controller(controller), m_node(nullptr), m_previous(innermost())
+{
+    innermost() = this;
+}
+
+ProcessingWalk::~ProcessingWalk()
+{
+    innermost() = m_previous;
+}
+
+Controller* ProcessingWalk::controllerProcessing(const Node* node) noexcept
+{
+    if (node == nullptr)
+        return nullptr;
+    for (const ProcessingWalk* walk = innermost(); walk != nullptr; walk = walk->m_previous)
+    {
+        if (walk->m_node == node)
+            return &walk->m_controller;
+    }
+    return nullptr;
+}
+
+const ProcessingWalk*& ProcessingWalk::innermost() noexcept
+{
+    thread_local const ProcessingWalk* records = nullptr;
+    return records;
+}
+
+} // namespace DataFlow
+} // namespace Oskan
