@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <memory>
+#include <oskan/data_flow/private/ControllerProbe.h>
+
+using Oskan::DataFlow::internal::ControllerProbe;
 
 using namespace OskanTest;
 
@@ -20,9 +23,9 @@ protected:
     static void expectClean(Controller& controller)
     {
         EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
-        EXPECT_FALSE(controller.getImpl()->isCancelled());
+        EXPECT_FALSE(ControllerProbe::isCancelled(controller));
         EXPECT_FALSE(controller.getException());
-        EXPECT_EQ(controller.getImpl()->referenceCount(), 1);
+        EXPECT_EQ(ControllerProbe::referenceCount(controller), 1);
     }
 };
 

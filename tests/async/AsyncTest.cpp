@@ -9,7 +9,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <oskan/data_flow/private/ControllerProbe.h>
 #include <thread>
+
+using Oskan::DataFlow::internal::ControllerProbe;
 
 using namespace OskanTest;
 using Oskan::DataFlow::internal::ControllerImpl;
@@ -81,7 +84,7 @@ TEST_F(AsyncTest, SuccessfulFrameCallsBackOnceOnItsThread)
     EXPECT_EQ(processed(log), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(controller->controllerStatus(), Controller::eStopped);
     EXPECT_FALSE(controller->getException());
-    EXPECT_EQ(controller->getImpl()->referenceCount(), 1);
+    EXPECT_EQ(ControllerProbe::referenceCount(*controller), 1);
 
     // A null callback removes it.
     EXPECT_TRUE(controller->registerProcessingCompletedCallback(nullptr, &completion));
@@ -228,7 +231,7 @@ TEST_F(AsyncTest, WaitWithoutAPositiveIntervalPollsThroughSleepUntilTheRunEnds)
         EXPECT_GE(controller->sleeps, 3);
         EXPECT_EQ(completion.calls, callsBefore + 1);
         EXPECT_EQ(controller->controllerStatus(), Controller::eStopped);
-        EXPECT_FALSE(controller->getImpl()->isCancelled());
+        EXPECT_FALSE(ControllerProbe::isCancelled(*controller));
         EXPECT_EQ(flushes(), test.cancel ? 4u : 0u);
         EXPECT_EQ(processed(log), (std::vector<std::string>{"A", "B", "C"}));
         controller->onSleep = nullptr;
@@ -247,7 +250,7 @@ TEST_F(AsyncTest, WaitOnAnIdleControllerNeitherSleepsNorFlushes)
     EXPECT_TRUE(controller->wait(1.0, 0.5));
     EXPECT_EQ(controller->sleeps, 0);
     EXPECT_EQ(flushes(), 4u);
-    EXPECT_FALSE(controller->getImpl()->isCancelled());
+    EXPECT_FALSE(ControllerProbe::isCancelled(*controller));
     EXPECT_EQ(controller->controllerStatus(), Controller::eStopped);
 }
 
@@ -260,7 +263,7 @@ TEST_F(AsyncTest, CancelDuringAFrameThenWaitFlushesAndResets)
     gate.open();
     EXPECT_TRUE(finish());
     EXPECT_EQ(flushes(), 4u);
-    EXPECT_FALSE(controller->getImpl()->isCancelled());
+    EXPECT_FALSE(ControllerProbe::isCancelled(*controller));
     EXPECT_EQ(controller->controllerStatus(), Controller::eStopped);
     for (std::size_t i = 0; i < chain->size(); ++i)
         EXPECT_FALSE(chain->node(i).isProcessing());
@@ -282,8 +285,8 @@ TEST_F(AsyncTest, FrameStartedWhileCancelledNeverRuns)
     EXPECT_TRUE(processed(log).empty());
     EXPECT_EQ(flushes(), 4u);
     EXPECT_EQ(controller->controllerStatus(), Controller::eStopped);
-    EXPECT_FALSE(controller->getImpl()->isCancelled());
-    EXPECT_EQ(controller->getImpl()->referenceCount(), 1);
+    EXPECT_FALSE(ControllerProbe::isCancelled(*controller));
+    EXPECT_EQ(ControllerProbe::referenceCount(*controller), 1);
 
     controller->processAsync();
     EXPECT_TRUE(finish());
@@ -302,7 +305,7 @@ TEST_F(AsyncTest, ResetIfCancelledFlushesOnlyACancelledGraph)
     open.cancelProcess();
     open.resetIfCancelled();
     EXPECT_EQ(flushes(), 4u);
-    EXPECT_FALSE(open.getImpl()->isCancelled());
+    EXPECT_FALSE(ControllerProbe::isCancelled(open));
     EXPECT_EQ(open.controllerStatus(), Controller::eStopped);
 }
 
@@ -332,7 +335,7 @@ TEST_F(AsyncTest, RefusedFlushAfterCancellationThrowsAndKeepsTheGroupCancelled)
         {
             EXPECT_STREQ(exception.text(), "bGraphFlushed");
         }
-        EXPECT_TRUE(stubborn.getImpl()->isCancelled());
+        EXPECT_TRUE(ControllerProbe::isCancelled(stubborn));
         EXPECT_EQ(flushes(), 0u);
         stubborn.getImpl()->resetIfCancelled();
     }
@@ -351,12 +354,12 @@ TEST_F(AsyncTest, TwoFramesRunTogetherAndOneWaitWaitsForBoth)
     chain->sink().work = [&](TestNode&) { sawBoth = bothStarted.waitOpen(); };
     controller->processAsync();
     controller->processAsync();
-    EXPECT_EQ(controller->getImpl()->referenceCount(), 3);
+    EXPECT_EQ(ControllerProbe::referenceCount(*controller), 3);
     controller->stop();
     EXPECT_TRUE(finish());
     EXPECT_TRUE(sawBoth);
     EXPECT_EQ(completion.calls, 2);
-    EXPECT_EQ(controller->getImpl()->referenceCount(), 1);
+    EXPECT_EQ(ControllerProbe::referenceCount(*controller), 1);
 }
 
 TEST_F(AsyncTest, FrameRunsOnASchedulerThreadWithoutAWaitEvenForALongChain)

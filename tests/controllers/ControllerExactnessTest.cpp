@@ -8,8 +8,11 @@
 
 #include <atomic>
 #include <memory>
+#include <oskan/data_flow/private/ControllerProbe.h>
 #include <stdexcept>
 #include <thread>
+
+using Oskan::DataFlow::internal::ControllerProbe;
 
 // The controller's exact calls (isReady, the virtual signatures) and its answers to broken
 // preconditions (null nodes, slices of a node that names another controller or none).
@@ -94,7 +97,7 @@ TEST_F(ControllerExactnessTest, AFailingSliceReportsToTheControllerRunningTheLoo
         Controller controller;
         controller.processSlices(&node);
         EXPECT_TRUE(controller.getException());
-        EXPECT_TRUE(controller.getImpl()->isCancelled());
+        EXPECT_TRUE(ControllerProbe::isCancelled(controller));
         controller.getImpl()->resetIfCancelled();
     }
     auto original = std::make_unique<Controller>();
@@ -103,7 +106,7 @@ TEST_F(ControllerExactnessTest, AFailingSliceReportsToTheControllerRunningTheLoo
     original.reset();
     copy.processSlices(&node);
     EXPECT_TRUE(copy.getException());
-    EXPECT_TRUE(copy.getImpl()->isCancelled());
+    EXPECT_TRUE(ControllerProbe::isCancelled(copy));
     copy.getImpl()->resetIfCancelled();
 }
 

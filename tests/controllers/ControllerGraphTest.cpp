@@ -7,6 +7,9 @@
 #include <oneapi/tbb/info.h>
 
 #include <functional>
+#include <oskan/data_flow/private/ControllerProbe.h>
+
+using Oskan::DataFlow::internal::ControllerProbe;
 
 using namespace OskanTest;
 using Oskan::DataFlow::InputConnector;
@@ -57,7 +60,7 @@ TEST_F(ControllerGraphTest, NewControllerIsEmptyAndStopped)
     EXPECT_TRUE(controller.findUnconnectedNodes().empty());
     EXPECT_EQ(controller.threadsAvailable(), Controller::getNumberOfThreads());
     ASSERT_NE(controller.getImpl(), nullptr);
-    EXPECT_EQ(controller.getImpl()->referenceCount(), 1);
+    EXPECT_EQ(ControllerProbe::referenceCount(controller), 1);
 }
 
 TEST_F(ControllerGraphTest, NodeListKeepsOrderDuplicatesAndTheSink)
@@ -221,10 +224,10 @@ TEST_F(ControllerGraphTest, CopiesShareTheGraphButNotTheSchedulerState)
         EXPECT_EQ(copy.getException().get(), original.getException().get());
         EXPECT_NE(copy.getImpl(), original.getImpl());
         // A cancelled copy has its own group cancelled; resetting it leaves the original's.
-        EXPECT_TRUE(copy.getImpl()->isCancelled());
+        EXPECT_TRUE(ControllerProbe::isCancelled(copy));
         copy.getImpl()->resetIfCancelled();
-        EXPECT_FALSE(copy.getImpl()->isCancelled());
-        EXPECT_TRUE(original.getImpl()->isCancelled());
+        EXPECT_FALSE(ControllerProbe::isCancelled(copy));
+        EXPECT_TRUE(ControllerProbe::isCancelled(original));
         copy.stop();
         EXPECT_FALSE(copy.registerProcessingCallback(&loggingCallback<0>));
     };

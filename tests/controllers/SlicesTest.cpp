@@ -7,8 +7,11 @@
 #include <oskan/core/InternalException.h>
 
 #include <functional>
+#include <oskan/data_flow/private/ControllerProbe.h>
 #include <thread>
 #include <vector>
+
+using Oskan::DataFlow::internal::ControllerProbe;
 
 using namespace OskanTest;
 using Oskan::DataFlow::internal::ControllerImpl;
@@ -96,7 +99,7 @@ TEST_F(SlicesTest, SingleThreadModeMakesOneCallOnTheCallingThread)
     node.failingIndex = 10;
     node.fail = [] { throw HookFailure("slice"); };
     EXPECT_THROW(controller.processSlices(&node), HookFailure);
-    EXPECT_FALSE(controller.getImpl()->isCancelled());
+    EXPECT_FALSE(ControllerProbe::isCancelled(controller));
     EXPECT_FALSE(controller.getException());
 
     // A cancellation does not stop the one call either.
@@ -175,8 +178,8 @@ TEST_F(SlicesTest, ANodeReachesTheControllerWhoseWalkProcessesIt)
     shared.runner.process();
     EXPECT_TRUE(shared.runner.getException());
     EXPECT_FALSE(shared.adder.getException());
-    EXPECT_TRUE(shared.runner.getImpl()->isCancelled());
-    EXPECT_FALSE(shared.adder.getImpl()->isCancelled());
+    EXPECT_TRUE(ControllerProbe::isCancelled(shared.runner));
+    EXPECT_FALSE(ControllerProbe::isCancelled(shared.adder));
     ASSERT_TRUE(shared.runner.wait(0.0, 0.0));
 }
 
@@ -228,7 +231,7 @@ TEST_F(SlicesTest, FailingSliceCancelsTheGroupAndStoresACopy)
 
         EXPECT_NO_THROW(controller.processSlices(&node));
         EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
-        EXPECT_TRUE(controller.getImpl()->isCancelled());
+        EXPECT_TRUE(ControllerProbe::isCancelled(controller));
         ASSERT_TRUE(controller.getException());
         test.check(*controller.getException());
 
@@ -258,7 +261,7 @@ TEST_F(SlicesTest, FailingSliceDuringProcessingLetsTheWalkFinish)
     EXPECT_FALSE(node.isProcessing());
     EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
     EXPECT_TRUE(controller.getException());
-    EXPECT_TRUE(controller.getImpl()->isCancelled());
+    EXPECT_TRUE(ControllerProbe::isCancelled(controller));
     controller.getImpl()->resetIfCancelled();
 }
 

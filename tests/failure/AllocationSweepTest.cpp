@@ -64,9 +64,9 @@ struct UnreachableSite
 };
 
 const UnreachableSite kUnreachableSites[] = {
-    {"data_flow/controllers/ExceptionCopy.cpp", "gUncopiedFailurePointer",
+    {"data_flow/private/ExceptionCopy.cpp", "gUncopiedFailurePointer",
      "made while the library is loaded, before any test can arm a failure"},
-    {"data_flow/controllers/ExceptionCopy.cpp", "gFailedCopyPointer",
+    {"data_flow/private/ExceptionCopy.cpp", "gFailedCopyPointer",
      "made while the library is loaded, before any test can arm a failure"},
 };
 

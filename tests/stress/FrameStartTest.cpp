@@ -32,8 +32,7 @@ TEST_F(FrameStartTest, EveryFrameStartsWithoutTheHostsHelp)
         if (!controller.wait(10.0, 0.0001))
             ++unfinished;
     }
-    // A frame that never started is run here by the waiting thread, so that the controller can go.
-    controller.getImpl()->waitForFrames();
+    // A frame that never started is run by the destructor, so that the controller can go.
     EXPECT_EQ(unfinished, 0) << "a frame did not start within ten seconds of polling";
 }
 

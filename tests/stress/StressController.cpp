@@ -4,6 +4,8 @@
 
 #include <oskan/data_flow/internal/ControllerImpl.h>
 
+#include <limits>
+
 namespace OskanTest {
 
 namespace {
@@ -20,7 +22,8 @@ StressController::StressController(RunRecord& record) : record_(record)
 
 StressController::~StressController()
 {
-    getImpl()->waitForFrames();
+    // Its frames use this part of the controller: they end before it goes.
+    wait(std::numeric_limits<double>::max(), 0.001);
 }
 
 void StressController::processFrameFunction()

@@ -2,18 +2,26 @@
 
 #include <oskan/data_flow/connectors/InputConnector.h>
 #include <oskan/data_flow/connectors/OutputConnector.h>
-#include <oskan/data_flow/controllers/ExceptionCopy.h>
+#include <oskan/data_flow/controllers/GraphWalk.h>
 #include <oskan/data_flow/controllers/ProcessFrameTask.h>
 #include <oskan/data_flow/controllers/ProcessSliceHelper.h>
-#include <oskan/data_flow/controllers/ProcessingWalk.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
-#include <oskan/data_flow/internal/ThreadWalks.h>
 #include <oskan/data_flow/nodes/Node.h>
+#include <oskan/data_flow/private/ControllerState.h>
+#include <oskan/data_flow/private/ExceptionCopy.h>
+#include <oskan/data_flow/private/FrameGroup.h>
+#include <oskan/data_flow/private/ProcessingWalk.h>
+#include <oskan/data_flow/private/ThreadWalks.h>
 
 #include <oskan/core/Allocation.h>
 #include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/OskanDeleter.h>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,6 +52,7 @@ Controller::Controller()
       m_single_thread_mode(false)
 {
     m_impl = OSKAN_NEW internal::ControllerImpl(s_number_of_threads);
+    runFramesHere();
 }
 
 Controller::Controller(const Controller& other)
@@ -59,8 +68,16 @@ Controller::Controller(const Controller& other)
       m_thread_id(other.m_thread_id)
 {
     m_impl = OSKAN_NEW internal::ControllerImpl(s_number_of_threads);
+    runFramesHere();
     if (controllerStatus() == eCancelled)
         m_impl->cancelProcess();
+}
+
+// The scheduler state runs this controller's frames, and no other's, for its whole life.
+void Controller::runFramesHere() noexcept
+{
+    m_impl->frames().setRunner(
+        [](void* controller) noexcept { ProcessFrameTask{*static_cast<Controller*>(controller)}(); }, this);
 }
 
 Controller& Controller::operator=(const Controller& other)
@@ -96,7 +113,7 @@ Controller::teControllerStatus Controller::statusOfACopyOf(const Controller& oth
 
 void Controller::takeStatusOf(const Controller& other)
 {
-    if (this == &other || m_impl->referenceCount() > 1)
+    if (this == &other || m_impl->frames().attached().value() > 0)
         return;
     setStatus(statusOfACopyOf(other));
     if (controllerStatus() == eCancelled)
@@ -134,19 +151,24 @@ bool Controller::removeAllNodes()
     return true;
 }
 
+// A node with an output or an input without a link.
+static bool hasLooseEnd(const Node& node)
+{
+    for (std::size_t i = 0; i < node.numberOfOutputs(); ++i)
+        if (node.output(i)->connectedInput() == nullptr)
+            return true;
+    for (std::size_t i = 0; i < node.numberOfInputs(); ++i)
+        if (node.input(i)->connectedOutput() == nullptr)
+            return true;
+    return false;
+}
+
 Controller::NodeList Controller::findUnconnectedNodes()
 {
     NodeList unconnected;
     for (Node* node : m_nodes)
     {
-        const bool unlinkedOutput =
-            std::any_of(node->aOutputs_.begin(), node->aOutputs_.end(),
-                        [](const OutputConnector* output) { return output->connectedInput() == nullptr; });
-        const bool unlinked = unlinkedOutput || std::any_of(node->aInputs_.begin(), node->aInputs_.end(),
-                                                            [](const InputConnector* input) {
-                                                                return input->connectedOutput() == nullptr;
-                                                            });
-        if (unlinked)
+        if (hasLooseEnd(*node))
             OSKAN_ALLOCATING(unconnected.push_back(node));
     }
     return unconnected;
@@ -241,9 +263,9 @@ void Controller::stop()
 // refuses always sees that a cancellation came (flushAfterCancellation).
 void Controller::cancelProcess()
 {
-    m_impl->beginCancellation();
+    m_impl->state().cancellation.begin();
     setStatus(eCancelled);
-    m_impl->endCancellation();
+    m_impl->state().cancellation.end();
 }
 
 void Controller::saveException(ExceptionBase* exception)
@@ -337,7 +359,7 @@ Node* Controller::checkedSink() const
 
 void Controller::process()
 {
-    internal::ThreadWalks::Record walk(*m_impl, internal::ThreadWalks::eWalk);
+    const internal::ThreadWalks::Record walk(m_impl->frames(), internal::ThreadWalks::eWalk);
     setStatus(eRunning);
     try
     {
@@ -353,136 +375,8 @@ void Controller::process()
 
 void Controller::processRecursive(Node* node)
 {
-    WalkStack::Lease lease(m_walk_stack);
-    ProcessingWalk processing(*this);
-    walk(node, lease.steps(), processing);
-}
-
-// The walk keeps one step per node whose producers it is following. A node is processed when
-// its step is popped (all its inputs followed), or at once when it is ready on arrival. Every
-// arrival goes through the one call of visit below, so that it is inlined into the loop.
-void Controller::walk(Node* start, WalkStack::Steps& steps, ProcessingWalk& processing)
-{
-    try
-    {
-        Node* arriving = start;
-        for (;;)
-        {
-            if (arriving != nullptr)
-                visit(arriving, steps, processing);
-            if (steps.empty())
-                return;
-            arriving = nextProducer(steps.back());
-            if (arriving != nullptr)
-                continue;
-            Node* node = steps.back().node;
-            const std::uint32_t completed = steps.back().completedProcessings;
-            popStep(steps);
-            if (node->isReady())
-                processReadyNode(node, completed, processing);
-        }
-    }
-    catch (...)
-    {
-        clearWalkMarks(steps);
-        throw;
-    }
-}
-
-// Arrival at a node: true when its producers must be followed (a step was pushed).
-inline bool Controller::visit(Node* node, WalkStack::Steps& steps, ProcessingWalk& processing)
-{
-    if (node->iProcessing_.load(std::memory_order_relaxed) > 0)
-    {
-        // Processed by another walk: wait until it is done, then go on without it.
-        node->mutex_.lock();
-        node->mutex_.unlock();
-        return false;
-    }
-    const std::uint32_t completed = node->uCompletedProcessings_.load(std::memory_order_relaxed);
-    if (node->isReady())
-    {
-        processReadyNode(node, completed, processing);
-        return false;
-    }
-    pushStep(steps, node, completed);
-    return true;
-}
-
-// The producer to visit next for the node of `step`, or null when following its inputs ends.
-inline Node* Controller::nextProducer(WalkStack::Step& step) const
-{
-    Node* node = step.node;
-    while (step.nextInput < node->aInputs_.size())
-    {
-        if (controllerStatus() != eRunning)
-            return nullptr;
-        OutputConnector* producerOutput = node->aInputs_[step.nextInput++]->connectedOutput();
-        OSKAN_CHECK(producerOutput);
-        if (producerOutput->hasData())
-            continue;
-        Node* producer = producerOutput->node();
-        OSKAN_CHECK(producer);
-        return producer;
-    }
-    return nullptr;
-}
-
-// `completed` is the node's count of completed processings when this walk found it idle. While
-// the node's callbacks and processing run, `processing` names it, for processingController.
-void Controller::processReadyNode(Node* node, std::uint32_t completed, ProcessingWalk& processing)
-{
-    std::lock_guard<NodeMutex> lock(node->mutex_);
-    // Another walk may have processed the node, or failed in it, since this one found it idle.
-    if (node->iProcessing_.load(std::memory_order_relaxed) > 0 ||
-        node->uCompletedProcessings_.load(std::memory_order_relaxed) != completed)
-        return;
-    node->iProcessing_.store(1, std::memory_order_relaxed);
-    processing.setNode(node);
-    if (makeCallbacks(node))
-    {
-        node->process();
-        node->iProcessing_.store(0, std::memory_order_relaxed);
-        node->uCompletedProcessings_.store(completed + 1, std::memory_order_relaxed);
-    }
-    else
-    {
-        node->iProcessing_.store(0, std::memory_order_relaxed);
-        stop();
-    }
-    processing.setNode(nullptr);
-}
-
-// Marks the node with the walk's identity (the address of its stack). A node that already
-// carries that mark, or that another walk has marked but that is on this walk's path, closes a
-// cycle of links along which no output holds data: following it would never end.
-inline void Controller::pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings)
-{
-    const void* const walk = &steps;
-    OSKAN_ALLOCATING(steps.push_back(WalkStack::Step{node, 0, false, completedProcessings}));
-    const void* mark = nullptr;
-    if (node->pWalkMark_.compare_exchange_strong(mark, walk, std::memory_order_relaxed))
-    {
-        steps.back().marked = true;
-        return;
-    }
-    const bool onPath = mark == walk || std::any_of(steps.begin(), steps.end() - 1,
-                                                    [node](const WalkStack::Step& step) { return step.node == node; });
-    OSKAN_CHECK_TEXT(!onPath, "Cycle of links: the node is its own producer");
-}
-
-inline void Controller::popStep(WalkStack::Steps& steps)
-{
-    const WalkStack::Step& step = steps.back();
-    if (step.marked)
-        step.node->pWalkMark_.store(nullptr, std::memory_order_relaxed);
-    steps.pop_back();
-}
-
-void Controller::clearWalkMarks(WalkStack::Steps& steps)
-{
-    while (!steps.empty())
-        popStep(steps);
+    WalkStack::Lease lease(m_impl->state().walkStack);
+    GraphWalk(*this, lease.steps()).run(node);
 }
 
 void Controller::processSlices(Node* node)
@@ -499,7 +393,22 @@ void Controller::processSlices(Node* node)
     if (refusesLoopOfARunLeftCancelled())
         return;
     const std::size_t grain = std::max<std::size_t>(1, s_minimum_grain_size / range.unitsPerIndex);
-    m_impl->parallelFor(range.indexCount, grain, processSliceHelper(node, *this));
+    runLoop(range.indexCount, grain, processSliceHelper(node, *this));
+}
+
+// A parallel loop over [0, indexCount) in this controller's group, in the arena where the calling
+// thread's loops belong. The calling thread works only on this loop's pieces while it waits.
+template <class Body>
+void Controller::runLoop(std::size_t indexCount, std::size_t grain, const Body& body)
+{
+    tbb::task_group_context& context = m_impl->m_context;
+    auto loop = [&] {
+        tbb::this_task_arena::isolate([&] {
+            tbb::affinity_partitioner partitioner;
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, indexCount, grain), body, partitioner, context);
+        });
+    };
+    m_impl->runLoop([](void* call) { (*static_cast<decltype(loop)*>(call))(); }, &loop);
 }
 
 // A walk on this thread that began while the group was still cancelled from before (a failed
@@ -508,10 +417,12 @@ void Controller::processSlices(Node* node)
 // unless one is stored already; a cancellation during the run is the host's own and stores nothing.
 bool Controller::refusesLoopOfARunLeftCancelled()
 {
-    if (!m_impl->isCancelled())
+    const internal::CancellationGroup& cancellation = m_impl->state().cancellation;
+    if (!cancellation.isCancelled())
         return false;
-    const internal::ThreadWalks::Record* walk = internal::ThreadWalks::find(*m_impl, internal::ThreadWalks::eWalk);
-    if (walk == nullptr || !walk->startedCancelled() || walk->cancellationsAtStart() != m_impl->cancellationCount())
+    const internal::ThreadWalks::Record* walk =
+        internal::ThreadWalks::find(m_impl->frames(), internal::ThreadWalks::eWalk);
+    if (walk == nullptr || !cancellation.leftCancelledSince(walk->start()))
         return false;
     const boost::shared_ptr<ExceptionBase> failure = storableForeignFailure(__FILE__, __LINE__, kLeftCancelled);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -539,13 +450,14 @@ bool Controller::flushGraph()
 
 void Controller::processAsync()
 {
-    OSKAN_ENFORCE(m_impl->root() != NULL);
+    const internal::FrameGroup* const root = m_impl->m_root;
+    OSKAN_ENFORCE(root != NULL);
     saveException(nullptr);
     const teControllerStatus before = controllerStatus();
     setStatus(eRunning);
     try
     {
-        m_impl->startFrame(*this);
+        m_impl->startFrame();
     }
     catch (...)
     {
@@ -557,7 +469,7 @@ void Controller::processAsync()
 
 void Controller::processFrameFunction()
 {
-    internal::ThreadWalks::Record walk(*m_impl, internal::ThreadWalks::eWalk);
+    const internal::ThreadWalks::Record walk(m_impl->frames(), internal::ThreadWalks::eWalk);
     setStatus(eRunning);
     try
     {
@@ -603,7 +515,7 @@ bool Controller::wait(double timeout, double interval)
     if (controllerStatus() == eRunning && !pollWhileRunning(timeout, interval))
         return false;
     m_impl->waitForFrames();
-    if (m_impl->isCancelled())
+    if (m_impl->state().cancellation.isCancelled())
     {
         m_impl->waitForWalksElsewhere();
         flushAfterCancellation();
@@ -618,7 +530,7 @@ bool Controller::pollWhileRunning(double timeout, double interval)
     // not leave this controller's frames to the scheduler alone.
     const bool runFramesHere = internal::ThreadWalks::any();
     double slept = 0.0;
-    while (!m_impl->isCancelled())
+    while (!m_impl->state().cancellation.isCancelled())
     {
         if (slept > timeout)
             return false;
@@ -649,28 +561,15 @@ void Controller::sleep(double seconds)
 
 void Controller::resetIfCancelled()
 {
-    if (m_impl->isCancelled())
+    if (m_impl->state().cancellation.isCancelled())
         flushAfterCancellation();
 }
 
-// Flushes the graph and resets the group as far as the cancellations seen before the flush. A
-// flush refused because a cancellation came meanwhile (it sets the status) is tried again; any
-// other refusal throws and leaves the group cancelled.
+// Flushes the graph and resets the group; a refused flush leaves the group cancelled and throws.
 void Controller::flushAfterCancellation()
 {
-    for (;;)
-    {
-        const std::uint64_t seen = m_impl->settledCancellations();
-        const bool bGraphFlushed = flushGraph();
-        if (bGraphFlushed)
-        {
-            m_impl->resetCancellation(seen);
-            return;
-        }
-        const bool cancelledMeanwhile = m_impl->settledCancellations() != seen;
-        if (!cancelledMeanwhile)
-            OSKAN_CHECK(bGraphFlushed);
-    }
+    const bool bGraphFlushed = m_impl->state().cancellation.cleanUp([this] { return flushGraph(); });
+    OSKAN_CHECK(bGraphFlushed);
 }
 
 } // namespace DataFlow

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <oskan/data_flow/Export.h>
-#include <oskan/data_flow/controllers/WalkStack.h>
 
 #include <oskan/core/ExceptionBase.h>
 #include <oskan/core/OskanAllocator.h>
@@ -21,7 +20,6 @@ namespace Oskan {
 namespace DataFlow {
 
 class Node;
-class ProcessingWalk;
 
 namespace internal {
 class ControllerImpl;
@@ -65,7 +63,7 @@ public:
     /// thread-count setting; the first controller creates the shared scheduler with it.
     Controller();
     /// A copy shares the graph, the callbacks and the stored exception, but gets a scheduler
-    /// state, a lock and a walk stack of its own. It has no frame, so it is eStopped where the
+    /// state (with the walk stack its walks borrow) and a lock of its own. It has no frame, so it is eStopped where the
     /// source is eRunning; a copy of a cancelled controller is cancelled, its own group too.
     Controller(const Controller& other);
     /// Takes over the graph, the callbacks and the stored exception as a copy does. The target
@@ -236,30 +234,27 @@ protected:
     static std::size_t s_minimum_grain_size;
 
 private:
+    friend class GraphWalk;
+    friend class ProcessFrameTask;
     friend class processSliceHelper;
 
     // Stores an exception already held by a shared pointer (empty empties the store) and, for
     // an exception, stops the controller. Allocates nothing, so a failing frame or slice can
     // always leave its failure.
-    void storeException(const boost::shared_ptr<ExceptionBase>& exception) noexcept;
-    Node* checkedSink() const;
-    void setStatus(teControllerStatus status);
-    void walk(Node* start, WalkStack::Steps& steps, ProcessingWalk& processing);
-    bool visit(Node* node, WalkStack::Steps& steps, ProcessingWalk& processing);
-    Node* nextProducer(WalkStack::Step& step) const;
-    void processReadyNode(Node* node, std::uint32_t completed, ProcessingWalk& processing);
-    static void pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings);
-    static void popStep(WalkStack::Steps& steps);
-    static void clearWalkMarks(WalkStack::Steps& steps);
-    bool refusesLoopOfARunLeftCancelled();
-    teControllerStatus statusOfACopyOf(const Controller& other) const;
-    void takeStatusOf(const Controller& other);
-    bool pollWhileRunning(double timeout, double interval);
-    void flushAfterCancellation();
+    OSKAN_DATA_FLOW_LOCAL void storeException(const boost::shared_ptr<ExceptionBase>& exception) noexcept;
+    OSKAN_DATA_FLOW_LOCAL Node* checkedSink() const;
+    OSKAN_DATA_FLOW_LOCAL void setStatus(teControllerStatus status);
+    OSKAN_DATA_FLOW_LOCAL void runFramesHere() noexcept;
+    template <class Body>
+    OSKAN_DATA_FLOW_LOCAL void runLoop(std::size_t indexCount, std::size_t grain, const Body& body);
+    OSKAN_DATA_FLOW_LOCAL bool refusesLoopOfARunLeftCancelled();
+    OSKAN_DATA_FLOW_LOCAL teControllerStatus statusOfACopyOf(const Controller& other) const;
+    OSKAN_DATA_FLOW_LOCAL void takeStatusOf(const Controller& other);
+    OSKAN_DATA_FLOW_LOCAL bool pollWhileRunning(double timeout, double interval);
+    OSKAN_DATA_FLOW_LOCAL void flushAfterCancellation();
     // Stores the exception in flight; with `keepStored`, only if none is stored yet. Sets the
     // status to eStopped in every case, and never throws.
-    void storeCurrentFailure(bool keepStored) noexcept;
-    friend class ProcessFrameTask;
+    OSKAN_DATA_FLOW_LOCAL void storeCurrentFailure(bool keepStored) noexcept;
 
     NodeList m_nodes;
     Node* m_sink_node;
@@ -272,8 +267,6 @@ private:
     boost::shared_ptr<ExceptionBase> m_exception;
     bool m_single_thread_mode;
     ThreadID m_thread_id;
-    // Reused by one walk at a time, so that a warm walk allocates nothing per node.
-    WalkStack m_walk_stack;
 };
 
 } // namespace DataFlow

@@ -1,7 +1,6 @@
 #include <oskan/data_flow/controllers/ProcessFrameTask.h>
 
 #include <oskan/data_flow/controllers/Controller.h>
-#include <oskan/data_flow/internal/ThreadWalks.h>
 
 namespace Oskan {
 namespace DataFlow {
@@ -10,7 +9,6 @@ ProcessFrameTask::ProcessFrameTask(Controller& controller) noexcept : m_controll
 
 void ProcessFrameTask::operator()() const noexcept
 {
-    internal::ThreadWalks::Record frame(*m_controller->getImpl(), internal::ThreadWalks::eFrame);
     try
     {
         m_controller->processFrameFunction();

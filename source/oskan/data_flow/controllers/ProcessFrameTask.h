@@ -13,8 +13,7 @@ public:
     /// A frame of `controller`.
     explicit ProcessFrameTask(Controller& controller) noexcept;
 
-    /// Runs the controller's processFrameFunction, marked as a frame of the controller on this
-    /// thread. Nothing leaves a frame: what a derived frame function throws is stored in the
+    /// Runs the controller's processFrameFunction. Nothing leaves a frame: what a derived frame function throws is stored in the
     /// controller (unless the frame stored a failure already) and the controller is stopped.
     void operator()() const noexcept;
 

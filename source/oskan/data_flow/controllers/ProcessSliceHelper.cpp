@@ -1,8 +1,8 @@
 #include <oskan/data_flow/controllers/ProcessSliceHelper.h>
 
 #include <oskan/data_flow/controllers/Controller.h>
-#include <oskan/data_flow/controllers/ExceptionCopy.h>
 #include <oskan/data_flow/nodes/Node.h>
+#include <oskan/data_flow/private/ExceptionCopy.h>
 
 namespace Oskan {
 namespace DataFlow {

@@ -1,13 +1,13 @@
 #include <oskan/data_flow/internal/ControllerImpl.h>
 
-#include <oskan/data_flow/internal/FrameGroup.h>
-#include <oskan/data_flow/internal/SharedScheduler.h>
-#include <oskan/data_flow/internal/ThreadWalks.h>
+#include <oskan/data_flow/private/ControllerState.h>
+#include <oskan/data_flow/private/FrameGroup.h>
+#include <oskan/data_flow/private/SharedScheduler.h>
+#include <oskan/data_flow/private/ThreadWalks.h>
 
 #include <oskan/core/Allocation.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace Oskan {
 namespace DataFlow {
@@ -18,19 +18,6 @@ std::atomic<SharedScheduler*> ControllerImpl::s_task_scheduler_init{nullptr};
 namespace {
 
 constexpr std::size_t kMaximumThreads = 2;
-constexpr int kPendingShift = 48;
-constexpr std::uint64_t kOnePending = std::uint64_t(1) << kPendingShift;
-constexpr std::uint64_t kEndedMask = kOnePending - 1;
-
-std::uint64_t ended(std::uint64_t cancellations)
-{
-    return cancellations & kEndedMask;
-}
-
-std::uint64_t begun(std::uint64_t cancellations)
-{
-    return ended(cancellations) + (cancellations >> kPendingShift);
-}
 
 SharedScheduler* createScheduler(std::size_t count)
 {
@@ -41,92 +28,50 @@ SharedScheduler* createScheduler(std::size_t count)
 } // namespace
 
 ControllerImpl::ControllerImpl(std::size_t count)
-    : m_context(tbb::task_group_context::isolated),
-      m_root(nullptr),
-      m_cancellations(0),
-      m_cancellations_reset(0),
-      m_thread_count(count)
+    : m_context(tbb::task_group_context::isolated), m_root(nullptr), m_state(nullptr)
 {
     initializeScheduler(count);
-    m_root = OSKAN_NEW FrameGroup(*this);
+    m_state = OSKAN_NEW ControllerState(m_context, count);
+    try
+    {
+        m_root = OSKAN_NEW FrameGroup(m_state->cancellation);
+    }
+    catch (...)
+    {
+        OSKAN_DELETE(m_state);
+        throw;
+    }
 }
 
 ControllerImpl::~ControllerImpl()
 {
-    if (m_root != nullptr)
-        waitForFrames();
+    waitForFrames();
     OSKAN_DELETE(m_root);
+    OSKAN_DELETE(m_state);
 }
 
 void ControllerImpl::cancelProcess()
 {
-    beginCancellation();
-    endCancellation();
-}
-
-void ControllerImpl::beginCancellation()
-{
-    m_cancellations.fetch_add(kOnePending, std::memory_order_seq_cst);
-}
-
-// The context is cancelled before the cancellation counts as ended, so that a reset that saw it
-// ended cancels the context again if its reset came last.
-void ControllerImpl::endCancellation()
-{
-    m_context.cancel_group_execution();
-    m_cancellations.fetch_add(1 - kOnePending, std::memory_order_seq_cst);
+    m_state->cancellation.cancel();
 }
 
 void ControllerImpl::resetIfCancelled()
 {
-    if (isCancelled())
-        resetCancellation(settledCancellations());
+    m_state->cancellation.resetIfCancelled();
 }
 
-bool ControllerImpl::isCancelled() const
+ControllerState& ControllerImpl::state() noexcept
 {
-    return cancellationCount() != m_cancellations_reset.load(std::memory_order_seq_cst);
+    return *m_state;
 }
 
-std::uint64_t ControllerImpl::cancellationCount() const
+FrameGroup& ControllerImpl::frames() noexcept
 {
-    return begun(m_cancellations.load(std::memory_order_seq_cst));
+    return *m_root;
 }
 
-std::uint64_t ControllerImpl::settledCancellations() const
+void ControllerImpl::startFrame()
 {
-    for (;;)
-    {
-        const std::uint64_t cancellations = m_cancellations.load(std::memory_order_seq_cst);
-        if (cancellations < kOnePending)
-            return cancellations;
-        std::this_thread::yield();
-    }
-}
-
-// A cancellation begun after `cancellationsSeen` keeps the group cancelled: the context is
-// cancelled again in case that cancellation cancelled it before this reset.
-void ControllerImpl::resetCancellation(std::uint64_t cancellationsSeen)
-{
-    m_cancellations_reset.store(cancellationsSeen, std::memory_order_seq_cst);
-    m_context.reset();
-    if (cancellationCount() != cancellationsSeen)
-        m_context.cancel_group_execution();
-}
-
-FrameGroup* ControllerImpl::root()
-{
-    return m_root;
-}
-
-std::int32_t ControllerImpl::referenceCount() const
-{
-    return 1 + m_root->attached().value();
-}
-
-void ControllerImpl::startFrame(Controller& controller)
-{
-    m_root->setController(controller);
     m_root->attached().raise();
     try
     {
@@ -157,17 +102,17 @@ void ControllerImpl::waitForFrames()
 
 bool ControllerImpl::frameOnThisThread() const
 {
-    return ThreadWalks::find(*this, ThreadWalks::eFrame) != nullptr;
+    return ThreadWalks::find(*m_root, ThreadWalks::eFrame) != nullptr;
 }
 
 std::int32_t ControllerImpl::walksElsewhere() const
 {
-    return m_root->walks().value() - ThreadWalks::walksOf(*this);
+    return m_root->walks().value() - ThreadWalks::walksOf(*m_root);
 }
 
 void ControllerImpl::waitForWalksElsewhere()
 {
-    m_root->walks().waitUntilAtMost(ThreadWalks::walksOf(*this));
+    m_root->walks().waitUntilAtMost(ThreadWalks::walksOf(*m_root));
 }
 
 void ControllerImpl::runLoop(void (*loop)(void*), void* context)
@@ -203,7 +148,7 @@ SharedScheduler& ControllerImpl::scheduler()
     SharedScheduler* scheduler = s_task_scheduler_init.load(std::memory_order_acquire);
     if (scheduler == nullptr)
     {
-        initializeScheduler(m_thread_count);
+        initializeScheduler(m_state->threadCount);
         scheduler = s_task_scheduler_init.load(std::memory_order_acquire);
     }
     return *scheduler;

@@ -218,8 +218,8 @@ protected:
     bool hasUniqueName(ParameterBase* parameter) const;
 
 private:
-    friend class Controller;
     friend class Library;
+    friend class NodeWalkAccess;
 
     using IndexMap =
         std::map<const Node*, int, std::less<const Node*>, OskanAllocator<std::pair<const Node* const, int>>>;

@@ -2,6 +2,8 @@
 
 #include <oskan/data_flow/Export.h>
 
+#include <oskan/core/Assert.h>
+
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -44,6 +46,8 @@ public:
     /// only by the holder, once per lock.
     void unlock()
     {
+        OSKAN_ASSERT(m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id(),
+                     "a node lock is released only by the thread that holds it");
         if (--m_depth != 0)
             return;
         m_owner.store(std::thread::id(), std::memory_order_relaxed);

@@ -1,4 +1,4 @@
-#include <oskan/data_flow/controllers/WalkStack.h>
+#include <oskan/data_flow/private/WalkStack.h>
 
 namespace Oskan {
 namespace DataFlow {

@@ -1,4 +1,4 @@
-#include <oskan/data_flow/internal/LoopArena.h>
+#include <oskan/data_flow/private/LoopArena.h>
 
 namespace Oskan {
 namespace DataFlow {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <oskan/data_flow/internal/ActivityCounter.h>
-#include <oskan/data_flow/internal/FrameQueue.h>
+#include <oskan/data_flow/private/ActivityCounter.h>
+#include <oskan/data_flow/private/FrameQueue.h>
 
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/task_arena.h>

@@ -1,6 +1,8 @@
-#include <oskan/data_flow/internal/FrameQueue.h>
+#include <oskan/data_flow/private/FrameQueue.h>
 
-#include <oskan/data_flow/internal/FrameGroup.h>
+#include <oskan/data_flow/private/FrameGroup.h>
+
+#include <oskan/core/Assert.h>
 
 namespace Oskan {
 namespace DataFlow {
@@ -71,6 +73,7 @@ void FrameQueue::unlink(FrameGroup& group) noexcept
 
 void FrameQueue::takeFrom(FrameGroup& group) noexcept
 {
+    OSKAN_ASSERT(group.m_queued > 0, "a frame is taken only from a group that has one queued");
     if (--group.m_queued == 0)
         unlink(group);
 }

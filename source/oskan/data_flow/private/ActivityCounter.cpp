@@ -1,4 +1,6 @@
-#include <oskan/data_flow/internal/ActivityCounter.h>
+#include <oskan/data_flow/private/ActivityCounter.h>
+
+#include <oskan/core/Assert.h>
 
 #include <thread>
 
@@ -25,18 +27,14 @@ void ActivityCounter::raise() noexcept
 void ActivityCounter::lower() noexcept
 {
     m_lowering.fetch_add(1, std::memory_order_seq_cst);
-    m_count.fetch_sub(1, std::memory_order_seq_cst);
+    const std::int32_t before = m_count.fetch_sub(1, std::memory_order_seq_cst);
+    OSKAN_ASSERT(before > 0, "an activity count never falls below 0");
     if (m_waiters.load(std::memory_order_seq_cst) > 0)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lowered.notify_all();
     }
     m_lowering.fetch_sub(1, std::memory_order_seq_cst);
-}
-
-std::int32_t ActivityCounter::value() const noexcept
-{
-    return m_count.load(std::memory_order_seq_cst);
 }
 
 void ActivityCounter::waitUntilAtMost(std::int32_t limit)

@@ -1,4 +1,4 @@
-#include <oskan/data_flow/controllers/ExceptionCopy.h>
+#include <oskan/data_flow/private/ExceptionCopy.h>
 
 #include <oskan/core/Allocation.h>
 #include <oskan/core/AllocationSite.h>

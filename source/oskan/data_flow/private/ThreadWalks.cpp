@@ -1,32 +1,30 @@
-#include <oskan/data_flow/internal/ThreadWalks.h>
+#include <oskan/data_flow/private/ThreadWalks.h>
 
-#include <oskan/data_flow/internal/ControllerImpl.h>
-#include <oskan/data_flow/internal/FrameGroup.h>
+#include <oskan/data_flow/private/FrameGroup.h>
+
+#include <oskan/core/Assert.h>
 
 namespace Oskan {
 namespace DataFlow {
 namespace internal {
 
-ThreadWalks::Record::Record(ControllerImpl& owner, Kind kind) noexcept
-    : m_owner(owner),
-      m_kind(kind),
-      m_started_cancelled(owner.isCancelled()),
-      m_cancellations_at_start(owner.cancellationCount()),
-      m_previous(innermost())
+ThreadWalks::Record::Record(FrameGroup& owner, Kind kind) noexcept
+    : m_owner(owner), m_kind(kind), m_start(owner.cancellation().snapshot()), m_previous(innermost())
 {
     innermost() = this;
     if (kind == eWalk)
-        owner.root()->walks().raise();
+        owner.walks().raise();
 }
 
 ThreadWalks::Record::~Record()
 {
+    OSKAN_ASSERT(innermost() == this, "a thread's walk and frame records end innermost first");
     innermost() = m_previous;
     if (m_kind == eWalk)
-        m_owner.root()->walks().lower();
+        m_owner.walks().lower();
 }
 
-ControllerImpl& ThreadWalks::Record::owner() const noexcept
+FrameGroup& ThreadWalks::Record::owner() const noexcept
 {
     return m_owner;
 }
@@ -36,14 +34,9 @@ ThreadWalks::Kind ThreadWalks::Record::kind() const noexcept
     return m_kind;
 }
 
-bool ThreadWalks::Record::startedCancelled() const noexcept
+const CancellationGroup::Snapshot& ThreadWalks::Record::start() const noexcept
 {
-    return m_started_cancelled;
-}
-
-std::uint64_t ThreadWalks::Record::cancellationsAtStart() const noexcept
-{
-    return m_cancellations_at_start;
+    return m_start;
 }
 
 const ThreadWalks::Record* ThreadWalks::Record::previous() const noexcept
@@ -51,7 +44,7 @@ const ThreadWalks::Record* ThreadWalks::Record::previous() const noexcept
     return m_previous;
 }
 
-const ThreadWalks::Record* ThreadWalks::find(const ControllerImpl& owner, Kind kind) noexcept
+const ThreadWalks::Record* ThreadWalks::find(const FrameGroup& owner, Kind kind) noexcept
 {
     for (const Record* record = innermost(); record != nullptr; record = record->previous())
     {
@@ -61,7 +54,7 @@ const ThreadWalks::Record* ThreadWalks::find(const ControllerImpl& owner, Kind k
     return nullptr;
 }
 
-std::int32_t ThreadWalks::walksOf(const ControllerImpl& owner) noexcept
+std::int32_t ThreadWalks::walksOf(const FrameGroup& owner) noexcept
 {
     std::int32_t count = 0;
     for (const Record* record = innermost(); record != nullptr; record = record->previous())

@@ -1,4 +1,4 @@
-#include <oskan/data_flow/controllers/ProcessingWalk.h>
+#include <oskan/data_flow/private/ProcessingWalk.h>
 
 namespace Oskan {
 namespace DataFlow {

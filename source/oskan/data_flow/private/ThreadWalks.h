@@ -1,12 +1,14 @@
 #pragma once
 
+#include <oskan/data_flow/private/CancellationGroup.h>
+
 #include <cstdint>
 
 namespace Oskan {
 namespace DataFlow {
 namespace internal {
 
-class ControllerImpl;
+class FrameGroup;
 
 /// What the calling thread is doing for controllers right now: one record per walk (a
 /// synchronous run or a frame's walk) and per frame that it runs, innermost first. Records live
@@ -26,35 +28,32 @@ public:
     {
     public:
         /// Announces a walk or frame of `owner`; a walk is counted in the owner's walks.
-        Record(ControllerImpl& owner, Kind kind) noexcept;
+        Record(FrameGroup& owner, Kind kind) noexcept;
         /// Ends the announcement.
         ~Record();
         Record(const Record&) = delete;
         Record& operator=(const Record&) = delete;
 
-        /// The scheduler state of the controller the walk or frame belongs to.
-        ControllerImpl& owner() const noexcept;
+        /// The group of the controller the walk or frame belongs to.
+        FrameGroup& owner() const noexcept;
         /// A walk or a frame.
         Kind kind() const noexcept;
-        /// Whether the owner's group was cancelled when the record was made.
-        bool startedCancelled() const noexcept;
-        /// How many cancellations the owner had begun when the record was made.
-        std::uint64_t cancellationsAtStart() const noexcept;
+        /// What the owner's cancellation was when the record was made.
+        const CancellationGroup::Snapshot& start() const noexcept;
         /// The record made before this one on this thread, or null.
         const Record* previous() const noexcept;
 
     private:
-        ControllerImpl& m_owner;
+        FrameGroup& m_owner;
         Kind m_kind;
-        bool m_started_cancelled;
-        std::uint64_t m_cancellations_at_start;
+        CancellationGroup::Snapshot m_start;
         const Record* m_previous;
     };
 
     /// The innermost record of `owner` and `kind` on this thread, or null.
-    static const Record* find(const ControllerImpl& owner, Kind kind) noexcept;
+    static const Record* find(const FrameGroup& owner, Kind kind) noexcept;
     /// The number of walks of `owner` that this thread runs.
-    static std::int32_t walksOf(const ControllerImpl& owner) noexcept;
+    static std::int32_t walksOf(const FrameGroup& owner) noexcept;
     /// True when this thread runs any walk or frame, of any controller: it may then hold a
     /// node's lock.
     static bool any() noexcept;

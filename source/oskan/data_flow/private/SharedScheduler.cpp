@@ -1,7 +1,7 @@
-#include <oskan/data_flow/internal/SharedScheduler.h>
+#include <oskan/data_flow/private/SharedScheduler.h>
 
-#include <oskan/data_flow/internal/FrameGroup.h>
-#include <oskan/data_flow/internal/LoopArena.h>
+#include <oskan/data_flow/private/FrameGroup.h>
+#include <oskan/data_flow/private/LoopArena.h>
 
 #include <atomic>
 

@@ -26,7 +26,7 @@ public:
     /// Subtracts 1 and wakes the waiters, if there are any.
     void lower() noexcept;
     /// The count.
-    std::int32_t value() const noexcept;
+    std::int32_t value() const noexcept { return m_count.load(std::memory_order_seq_cst); }
     /// Blocks until the count is at most `limit`; spins briefly first, since the end of a frame
     /// usually follows closely on the moment a waiter starts waiting for it.
     void waitUntilAtMost(std::int32_t limit);

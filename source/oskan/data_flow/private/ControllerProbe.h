@@ -1,0 +1,33 @@
+#pragma once
+
+#include <oskan/data_flow/controllers/Controller.h>
+#include <oskan/data_flow/internal/ControllerImpl.h>
+#include <oskan/data_flow/private/ControllerState.h>
+#include <oskan/data_flow/private/FrameGroup.h>
+
+#include <cstdint>
+
+namespace Oskan {
+namespace DataFlow {
+namespace internal {
+
+/// What the library's own tests read of a controller's scheduler state that a host is not given.
+/// Header-only, so that a test reads the state without linking the library's private part.
+class ControllerProbe
+{
+public:
+    /// True while the controller's group is cancelled.
+    static bool isCancelled(Controller& controller) noexcept
+    {
+        return controller.getImpl()->m_state->cancellation.isCancelled();
+    }
+    /// 1 plus the number of the controller's frames attached (started and not finished).
+    static std::int32_t referenceCount(Controller& controller) noexcept
+    {
+        return 1 + controller.getImpl()->m_root->attached().value();
+    }
+};
+
+} // namespace internal
+} // namespace DataFlow
+} // namespace Oskan
