@@ -153,4 +153,27 @@ TEST(NodeMutexDeathTest, AWaitSlotStillWorksWhileTheProcessExits)
     EXPECT_EXIT(exitWhileALockIsContended(), ::testing::ExitedWithCode(0), "");
 }
 
+// Only the holder releases a node lock.
+TEST(NodeMutexDeathTest, OnlyTheHolderReleasesTheLock)
+{
+#if defined(OSKAN_ASSERTIONS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            NodeMutex mutex;
+            mutex.lock();
+            std::thread([&] { mutex.unlock(); }).join();
+        },
+        "Oskan assertion failed: a node lock is released only by the thread that holds it");
+    EXPECT_DEATH(
+        {
+            NodeMutex mutex;
+            mutex.unlock();
+        },
+        "Oskan assertion failed: a node lock is released only by the thread that holds it");
+#else
+    GTEST_SKIP() << "assertions are compiled out in this build";
+#endif
+}
+
 } // namespace

@@ -3,7 +3,10 @@
 #  - the host project builds against it with find_package and runs;
 #  - the same host builds with nothing but the flags of the pkg-config file, and runs;
 #  - the installed headers are exactly the public ones (the umbrella headers and what they include),
-#    and each of them compiles on its own.
+#    none of the framework's private part among them, and each of them compiles on its own;
+#  - a host cannot reach the scheduler's inside: the programs in refused/ do not compile, and the
+#    library exports no private member function of Controller or ControllerImpl and no class of
+#    the private part.
 # Host programs get the build's own CMAKE_CXX_FLAGS (CXX_FLAGS) on top of CXXFLAGS (and LDFLAGS):
 # flags such as -D_GLIBCXX_DEBUG change the library's interface.
 include(${PUBLIC_HEADERS_SCRIPT})
@@ -66,6 +69,59 @@ if(not_public)
   list(JOIN not_public "\n  " not_public)
   message(FATAL_ERROR "Installed, but no umbrella header includes them:\n  ${not_public}")
 endif()
+set(private_installed ${installed_headers})
+list(FILTER private_installed INCLUDE REGEX "^oskan/data_flow/private/")
+if(private_installed)
+  list(JOIN private_installed "\n  " private_installed)
+  message(FATAL_ERROR "Headers of the private part were installed (a public header includes them):\n  ${private_installed}")
+endif()
+
+# What a host must not be able to write: each program in refused/ fails to compile, naming the
+# member it reaches for.
+file(GLOB refused_programs ${REFUSED_SOURCE_DIR}/*.cpp)
+foreach(program IN LISTS refused_programs)
+  execute_process(COMMAND ${CXX_COMPILER} -std=c++17 -fsyntax-only ${compile_flags} ${pc_flags} ${program}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  file(STRINGS ${program} reached REGEX "getImpl\\(\\)->[A-Za-z]+")
+  string(REGEX MATCH "getImpl\\(\\)->([A-Za-z]+)" reached "${reached}")
+  if(result EQUAL 0 OR NOT output MATCHES "${CMAKE_MATCH_1}")
+    message(FATAL_ERROR "${program} compiles against the installed headers, or fails for another reason:\n${output}")
+  endif()
+endforeach()
+
+# The exports: no private member function of the two classes (those declared after their last
+# "private:"), and no class of the private part.
+find_program(NM_EXECUTABLE nm REQUIRED)
+run_step(${NM_EXECUTABLE} -DC --defined-only ${libdir}/liboskan_data_flow.so)
+set(exports "${step_output}")
+foreach(class_header IN ITEMS "Controller:oskan/data_flow/controllers/Controller.h"
+                              "ControllerImpl:oskan/data_flow/internal/ControllerImpl.h")
+  string(REPLACE ":" ";" class_header ${class_header})
+  list(GET class_header 0 class)
+  list(GET class_header 1 header)
+  file(READ ${includedir}/${header} text)
+  string(FIND "${text}" "class OSKAN_DATA_FLOW_EXPORT ${class}\n" start)
+  string(SUBSTRING "${text}" ${start} -1 text)
+  string(FIND "${text}" "\n};" end)
+  string(SUBSTRING "${text}" 0 ${end} text)
+  string(FIND "${text}" "private:" private_start REVERSE)
+  string(SUBSTRING "${text}" ${private_start} -1 private_text)
+  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(" members "${private_text}")
+  foreach(member IN LISTS members)
+    string(REPLACE "(" "" member ${member})
+    if(exports MATCHES "::${class}::${member}\\(")
+      message(FATAL_ERROR "The library exports the private ${class}::${member}")
+    endif()
+  endforeach()
+endforeach()
+file(GLOB private_headers RELATIVE ${PRIVATE_HEADERS_DIR} ${PRIVATE_HEADERS_DIR}/*.h)
+foreach(private_header IN LISTS private_headers)
+  string(REPLACE ".h" "" private_class ${private_header})
+  if(exports MATCHES "::${private_class}::")
+    message(FATAL_ERROR "The library exports ${private_class}, a class of its private part")
+  endif()
+endforeach()
+
 run_step(${CMAKE_COMMAND} -S ${HEADERS_SOURCE_DIR} -B ${WORK_DIR}/headers-build
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${host_flags}")
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)

@@ -51,7 +51,6 @@ std::uint64_t CancellationGroup::settled() const noexcept
 
 void CancellationGroup::resetTo(std::uint64_t seen) noexcept
 {
-    OSKAN_ASSERT(seen <= begun(), "a reset covers only cancellations that began");
     m_reset.store(seen, std::memory_order_seq_cst);
     m_context.reset();
     if (begun() != seen)

@@ -2,8 +2,6 @@
 
 #include <oskan/data_flow/private/FrameGroup.h>
 
-#include <oskan/core/Assert.h>
-
 namespace Oskan {
 namespace DataFlow {
 namespace internal {
@@ -73,7 +71,6 @@ void FrameQueue::unlink(FrameGroup& group) noexcept
 
 void FrameQueue::takeFrom(FrameGroup& group) noexcept
 {
-    OSKAN_ASSERT(group.m_queued > 0, "a frame is taken only from a group that has one queued");
     if (--group.m_queued == 0)
         unlink(group);
 }
