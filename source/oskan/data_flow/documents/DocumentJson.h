@@ -18,8 +18,8 @@ namespace detail {
 
 // JSON values whose memory comes from the core allocation; objects keep their fields in the order
 // they were written, so that a saved document reads in a fixed order.
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, String, bool, std::int64_t, std::uint64_t,
-                                  double, OskanAllocator>;
+using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, String, bool, std::int64_t, std::uint64_t, double,
+                                  OskanAllocator>;
 
 // The fields of a document, in the order they are written.
 namespace Field {

@@ -43,4 +43,3 @@ void DocumentPlace::refuse(std::string_view field, std::initializer_list<std::st
 } // namespace detail
 } // namespace DataFlow
 } // namespace Oskan
-

@@ -16,7 +16,10 @@ class DocumentPlace
 {
 public:
     static DocumentPlace document() { return DocumentPlace(Kind::document, std::string_view(), 0); }
-    static DocumentPlace node(std::size_t position, std::string_view id) { return DocumentPlace(Kind::node, id, position); }
+    static DocumentPlace node(std::size_t position, std::string_view id)
+    {
+        return DocumentPlace(Kind::node, id, position);
+    }
     static DocumentPlace link(std::size_t position) { return DocumentPlace(Kind::link, std::string_view(), position); }
 
     // The same place with its id known.

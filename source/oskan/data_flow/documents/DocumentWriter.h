@@ -38,8 +38,8 @@ public:
     String text() const;
 
 private:
-    using PositionMap =
-        std::map<const Node*, std::size_t, std::less<const Node*>, OskanAllocator<std::pair<const Node* const, std::size_t>>>;
+    using PositionMap = std::map<const Node*, std::size_t, std::less<const Node*>,
+                                 OskanAllocator<std::pair<const Node* const, std::size_t>>>;
     using IdList = std::vector<String, OskanAllocator<String>>;
     using IdSet = std::set<String, std::less<>, OskanAllocator<String>>;
 

@@ -35,9 +35,9 @@ void checkFormat(const ObjectReader& top)
     char digits[24];
     char newest[24];
     if (*version > GraphDocument::kFormatVersion)
-        place.refuse(Field::kVersion, {"the document has format version ", decimalText(*version, digits),
-                                       ", newer than this library reads (", decimalText(GraphDocument::kFormatVersion, newest),
-                                       ")"});
+        place.refuse(Field::kVersion,
+                     {"the document has format version ", decimalText(*version, digits),
+                      ", newer than this library reads (", decimalText(GraphDocument::kFormatVersion, newest), ")"});
     if (*version == 0)
         place.refuse(Field::kVersion, {"format version 0 does not exist: versions start at 1"});
 }
@@ -54,14 +54,14 @@ void refuseText(const ParameterBase& parameter, std::string_view text, const Doc
 
 } // namespace
 
-GraphBuilder::GraphBuilder(NodeLibrarian& librarian, NodeTargetType target) : librarian_(librarian), target_(target)
-{}
+GraphBuilder::GraphBuilder(NodeLibrarian& librarian, NodeTargetType target) : librarian_(librarian), target_(target) {}
 
 LoadedGraph GraphBuilder::build(const Json& document, Controller& controller)
 {
-    const ObjectReader top(document, DocumentPlace::document(), "", "a graph document",
-                           {Field::kFormat, Field::kVersion, Field::kNodes, Field::kLinks, Field::kSink});
+    const ObjectReader top(document, DocumentPlace::document(), "", "a graph document");
+    // The format first: a newer version may have fields that this one does not know.
     checkFormat(top);
+    top.refuseOtherFields({Field::kFormat, Field::kVersion, Field::kNodes, Field::kLinks, Field::kSink});
     readNodes(top.array(Field::kNodes));
     readLinks(top.array(Field::kLinks));
     handOver(controller, top.optionalText(Field::kSink));
@@ -77,9 +77,9 @@ void GraphBuilder::readNodes(const Json& nodes)
 
 void GraphBuilder::makeNode(const Json& entry, std::size_t position)
 {
-    ObjectReader reader(entry, DocumentPlace::node(position, ""), "", "a node",
-                        {Field::kId, Field::kClientID, Field::kVersion, Field::kName, Field::kParameters});
+    ObjectReader reader(entry, DocumentPlace::node(position, ""), "", "a node");
     const std::string_view id = readId(reader);
+    reader.refuseOtherFields({Field::kId, Field::kClientID, Field::kVersion, Field::kName, Field::kParameters});
     const std::uint32_t version = static_cast<std::uint32_t>(
         reader.optionalNumber(Field::kVersion, std::numeric_limits<std::uint32_t>::max()).value_or(0));
     const TypeChoice choice(librarian_, reader.text(Field::kClientID), version);
@@ -110,7 +110,8 @@ std::string_view GraphBuilder::readId(ObjectReader& reader)
     if (taken != positions_.end())
     {
         char digits[24];
-        reader.place().refuse(Field::kId, {"the id \"", id, "\" is taken by node ", decimalText(taken->second + 1, digits)});
+        reader.place().refuse(Field::kId,
+                              {"the id \"", id, "\" is taken by node ", decimalText(taken->second + 1, digits)});
     }
     OSKAN_ALLOCATING(positions_.emplace(id, ids_.size()));
     ids_.push_back(id);
@@ -122,8 +123,8 @@ std::string_view GraphBuilder::readId(ObjectReader& reader)
 // of its identity, so the request names version 0, which only that record has.
 std::unique_ptr<Node> GraphBuilder::create(const NodeMetaData& type, const DocumentPlace& place) const
 {
-    const NodeMetaData request(OSKAN_ALLOCATING(NodeMetaData(type.name(), type.nameSpace(), type.vendor(), type.version(),
-                                                             String(), String())));
+    const NodeMetaData request(OSKAN_ALLOCATING(
+        NodeMetaData(type.name(), type.nameSpace(), type.vendor(), type.version(), String(), String())));
     std::unique_ptr<Node> node(librarian_.createNodeByMetadata(&request, target_));
     if (node == nullptr)
         place.refuse(Field::kClientID, {"the factory of \"", type.clientID(), "\" made no node"});

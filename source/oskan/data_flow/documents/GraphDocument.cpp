@@ -1,6 +1,7 @@
 #include <oskan/data_flow/documents/GraphDocument.h>
 
 #include <oskan/data_flow/controllers/Controller.h>
+#include <oskan/data_flow/diagnostics/GraphWriteOrder.h>
 #include <oskan/data_flow/diagnostics/NodeDebugUtils.h>
 #include <oskan/data_flow/documents/DocumentPlace.h>
 #include <oskan/data_flow/documents/DocumentWriter.h>
@@ -31,7 +32,8 @@ String controllerText(const Controller& controller, const NodeTypes& types)
 
 String sinkText(const Node& sink, const NodeTypes& types)
 {
-    const DocumentWriter::NodeList nodes = NodeDebugUtils::getReachableNodes(&sink);
+    const DocumentWriter::NodeList reachable = NodeDebugUtils::getReachableNodes(&sink);
+    const DocumentWriter::NodeList nodes = GraphWriteOrder(reachable).order();
     return DocumentWriter(nodes, &sink, types).text();
 }
 

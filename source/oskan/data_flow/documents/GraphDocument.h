@@ -53,8 +53,9 @@ public:
     /// connector shares its name with an earlier one of its node), the sink is not in the list or a
     /// text is not UTF-8; nothing is written then.
     static void save(std::ostream& stream, const Controller& controller, const NodeTypes& types);
-    /// Writes `sink` and every node linked to it, directly or not, in the order of
-    /// NodeDebugUtils::getReachableNodes, with `sink` as the document's sink; as the other save.
+    /// Writes `sink` and every node linked to it, directly or not (NodeDebugUtils::getReachableNodes),
+    /// each after its producers as GraphWriter orders them, with `sink` as the document's sink; as
+    /// the other save.
     static void save(std::ostream& stream, const Node& sink, const NodeTypes& types);
     /// Writes the controller's graph, as save() does, into the file at `path`, replacing it; the
     /// file is opened only once the text is complete.

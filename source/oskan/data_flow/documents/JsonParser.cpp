@@ -33,7 +33,8 @@ Json JsonParser::parse(std::string_view text)
     {
         return Json::parse(text.begin(), text.end(), follow);
     }
-    catch (const Json::parse_error& error)
+    // A syntax error, or a number too great for any of JSON's number types.
+    catch (const Json::exception& error)
     {
         DocumentPlace::document().refuse("", {"not valid JSON: ", withoutTag(error.what())});
     }
@@ -44,14 +45,15 @@ bool JsonParser::onEvent(int depth, Event event, const Json& parsed)
     if ((event == Event::object_start || event == Event::array_start) && depth >= kDeepestLevel)
     {
         char digits[24];
-        DocumentPlace::document().refuse(
-            "", {"not a graph document: values are nested more than ", decimalText(kDeepestLevel, digits), " levels deep"});
+        DocumentPlace::document().refuse("", {"not a graph document: values are nested more than ",
+                                              decimalText(kDeepestLevel, digits), " levels deep"});
     }
     if (event == Event::object_start)
         OSKAN_ALLOCATING(openObjects_.emplace_back());
     else if (event == Event::object_end)
         openObjects_.pop_back();
-    else if (event == Event::key && !OSKAN_ALLOCATING(openObjects_.back().insert(parsed.get_ref<const String&>())).second)
+    else if (event == Event::key &&
+             !OSKAN_ALLOCATING(openObjects_.back().insert(parsed.get_ref<const String&>())).second)
         DocumentPlace::document().refuse("", {"not valid JSON for a graph document: the field \"",
                                               parsed.get_ref<const String&>(), "\" appears twice in one object"});
     return true;

@@ -35,8 +35,8 @@ LinkPlan::LinkPlan(const NodeList& nodes, const IdList& ids, const IdMap& positi
 
 void LinkPlan::add(const Json& entry, std::size_t position)
 {
-    const ObjectReader reader(entry, DocumentPlace::link(position), "", "a link",
-                              {Field::kProducer, Field::kOutput, Field::kConsumer, Field::kInput});
+    const ObjectReader reader(entry, DocumentPlace::link(position), "", "a link");
+    reader.refuseOtherFields({Field::kProducer, Field::kOutput, Field::kConsumer, Field::kInput});
     const DocumentPlace& place = reader.place();
     const std::size_t producer = nodeOf(place, Field::kProducer, reader.text(Field::kProducer));
     const std::size_t consumer = nodeOf(place, Field::kConsumer, reader.text(Field::kConsumer));

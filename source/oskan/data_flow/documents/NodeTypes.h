@@ -45,8 +45,8 @@ public:
     std::size_t size() const { return entries_.size(); }
 
 private:
-    using EntryMap = std::map<const Node*, Entry, std::less<const Node*>,
-                              OskanAllocator<std::pair<const Node* const, Entry>>>;
+    using EntryMap =
+        std::map<const Node*, Entry, std::less<const Node*>, OskanAllocator<std::pair<const Node* const, Entry>>>;
 
     EntryMap entries_;
 };

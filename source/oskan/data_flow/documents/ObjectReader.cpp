@@ -6,18 +6,22 @@ namespace Oskan {
 namespace DataFlow {
 namespace detail {
 
-ObjectReader::ObjectReader(const Json& value, const DocumentPlace& place, std::string_view field,
-                           std::string_view what, std::initializer_list<const char*> fields)
-    : object_(value), place_(place)
+ObjectReader::ObjectReader(const Json& value, const DocumentPlace& place, std::string_view field, std::string_view what)
+    : object_(value), place_(place), what_(what)
 {
     if (!value.is_object())
         place.refuse(field, {what, " must be a JSON object"});
-    for (const auto& item : value.items())
+}
+
+void ObjectReader::refuseOtherFields(std::initializer_list<const char*> fields) const
+{
+    for (const auto& item : object_.items())
     {
         const String& key = item.key();
-        const bool known = std::any_of(fields.begin(), fields.end(), [&key](const char* field) { return key == field; });
+        const bool known =
+            std::any_of(fields.begin(), fields.end(), [&key](const char* field) { return key == field; });
         if (!known)
-            place.refuse(key, {"is no field of ", what});
+            place_.refuse(key, {"is no field of ", what_});
     }
 }
 

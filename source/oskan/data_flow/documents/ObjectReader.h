@@ -18,9 +18,11 @@ class ObjectReader
 {
 public:
     // `value` is what the field `field` of the place holds (an empty field: the place itself), a
-    // `what` ("a node") that may have the fields `fields`.
-    ObjectReader(const Json& value, const DocumentPlace& place, std::string_view field, std::string_view what,
-                 std::initializer_list<const char*> fields);
+    // `what` ("a node").
+    ObjectReader(const Json& value, const DocumentPlace& place, std::string_view field, std::string_view what);
+
+    // Refuses a field that is none of `fields`.
+    void refuseOtherFields(std::initializer_list<const char*> fields) const;
 
     // The object's place, with the id given; refusals name it from now on.
     void nameAs(std::string_view id) { place_ = place_.withId(id); }
@@ -44,6 +46,7 @@ private:
 
     const Json& object_;
     DocumentPlace place_;
+    std::string_view what_;
 };
 
 } // namespace detail

@@ -172,7 +172,11 @@ public:
 protected:
     /// Copies name, description, dirty flags, value and check; for duplicate().
     ValueParameter(const ValueParameter& other)
-        : RefusingParameter(other), value_(OSKAN_ALLOCATING(other.value_)), check_(other.check_), refusal_(), aConnectors_()
+        : RefusingParameter(other),
+          value_(OSKAN_ALLOCATING(other.value_)),
+          check_(other.check_),
+          refusal_(),
+          aConnectors_()
     {}
 
     /// Records `reason` as the refusal(); for a derived class whose own read() refuses a text.
