@@ -23,6 +23,12 @@ namespace detail {
 
 namespace {
 
+// A request for the identity of `type` with its version given, also when `type` has none.
+NodeMetaData exactRequest(const NodeMetaData& type)
+{
+    return NodeMetaData(type.name(), type.nameSpace(), type.vendor(), type.version(), String(), String());
+}
+
 void checkFormat(const ObjectReader& top)
 {
     const DocumentPlace& place = top.place();
@@ -123,8 +129,7 @@ std::string_view GraphBuilder::readId(ObjectReader& reader)
 // of its identity, so the request names version 0, which only that record has.
 std::unique_ptr<Node> GraphBuilder::create(const NodeMetaData& type, const DocumentPlace& place) const
 {
-    const NodeMetaData request(OSKAN_ALLOCATING(
-        NodeMetaData(type.name(), type.nameSpace(), type.vendor(), type.version(), String(), String())));
+    const NodeMetaData request = exactRequest(type);
     std::unique_ptr<Node> node(librarian_.createNodeByMetadata(&request, target_));
     if (node == nullptr)
         place.refuse(Field::kClientID, {"the factory of \"", type.clientID(), "\" made no node"});
@@ -149,7 +154,8 @@ void GraphBuilder::setParameters(Node& node, const Json& parameters, const Docum
 void GraphBuilder::setParameter(ParameterBase& parameter, std::string_view text, const DocumentPlace& place,
                                 std::string_view field) const
 {
-    Kit::TextInputStream stream(OSKAN_ALLOCATING(String(text)));
+    Kit::TextInputStream stream;
+    OSKAN_ALLOCATING(stream.str(String(text)));
     if (!parameter.read(stream))
         refuseText(parameter, text, place, field);
 }
