@@ -1,6 +1,7 @@
 // Loading is all or nothing: every refusal names the document's node and field, and leaves no
 // node alive, no node in the controller and no block of the core allocation.
 #include "documents/DocumentTestSupport.h"
+#include "support/TestParameter.h"
 
 #include <oskan/data_flow/DataFlow.h>
 
@@ -224,6 +225,62 @@ TEST_F(DocumentTest, AControllerThatRefusesTheNodesGetsNone)
     EXPECT_EQ(controller.calls, 3);
     EXPECT_EQ(controller.nodesBegin(), controller.nodesEnd());
     EXPECT_EQ(DocumentTypes::liveNodes(), 0);
+}
+
+// A node whose parameter is no kit parameter: it says no reason when it refuses a text.
+class PlainNode : public DocumentTypes::CountedNode
+{
+public:
+    PlainNode() : CountedNode("plain"), count("count") { registerParameter(&count); }
+
+    OskanTest::TestParameter count;
+};
+
+Node* makePlainNode(Oskan::DataFlow::NodeTargetType)
+{
+    return new PlainNode();
+}
+
+Node* makeNoNode(Oskan::DataFlow::NodeTargetType)
+{
+    return nullptr;
+}
+
+TEST_F(DocumentTest, RefusalsOfTypesBeyondTheKit)
+{
+    Oskan::DataFlow::NodeLibrarian& librarian = *Oskan::DataFlow::NodeLibrarian::Instance();
+    librarian.add(&makePlainNode,
+                  OSKAN_NEW Oskan::DataFlow::NodeMetaData("Plain", "documents", "test", 1, "", "test.plain"));
+    librarian.add(&makeNoNode,
+                  OSKAN_NEW Oskan::DataFlow::NodeMetaData("None", "documents", "test", 1, "", "test.none"));
+    const std::string head =
+        R"({"format": "oskan-data-flow-graph", "version": 1, "links": [], "sink": null, "nodes": [)";
+    const struct
+    {
+        const char* node;
+        const char* refusal;
+    } cases[] = {
+        {R"({"id": "p", "clientID": "test.plain", "version": 1, "parameters": {"count": "many"}})",
+         "node \"p\", field \"parameters.count\": the parameter refuses the text \"many\""},
+        {R"({"id": "n", "clientID": "test.none", "version": 1})",
+         "node \"n\", field \"clientID\": the factory of \"test.none\" made no node"},
+    };
+    for (const auto& refusalCase : cases)
+    {
+        Controller controller;
+        std::string refusal;
+        try
+        {
+            loadText(head + refusalCase.node + "]}", controller);
+        }
+        catch (const Oskan::DataFlow::DocumentException& refused)
+        {
+            refusal = refused.text();
+        }
+        EXPECT_EQ(refusal, refusalCase.refusal);
+        EXPECT_EQ(controller.nodesBegin(), controller.nodesEnd());
+        EXPECT_EQ(DocumentTypes::liveNodes(), 0);
+    }
 }
 
 } // namespace
