@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BASE_PACKAGES=(cmake g++ make pkg-config libtbb-dev libboost-dev libgtest-dev libbenchmark-dev libpng-dev
-  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev doxygen)
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev doxygen nlohmann-json3-dev)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Installs the given Debian packages when some are missing: with apt-get when running as root,
@@ -79,11 +79,11 @@ cmd_demo() {
 # Every test under AddressSanitizer + UBSan, then under ThreadSanitizer against a oneTBB built with
 # ThreadSanitizer from Debian's source package (installed once into a cache folder outside the build
 # tree), then with the standard library's debug containers and assertions (GoogleTest built from
-# Debian's source with the same flags), then a bounded run of the graph fuzzer (OSKAN_FUZZ_SECONDS,
-# default 60). The packaging test builds a host program against the installed library, so it gets
-# the same flags through CXXFLAGS/LDFLAGS (and the build's own CMAKE_CXX_FLAGS). A sanitizer report
-# fails the run. allocator_may_return_null lets the core layer's test of a failing allocation see
-# null (and throw std::bad_alloc) instead of an abort.
+# Debian's source with the same flags), then a bounded run of the graph fuzzer and of the graph
+# document fuzzer (OSKAN_FUZZ_SECONDS each, default 60). The packaging test builds a host program
+# against the installed library, so it gets the same flags through CXXFLAGS/LDFLAGS (and the build's
+# own CMAKE_CXX_FLAGS). A sanitizer report fails the run. allocator_may_return_null lets the core
+# layer's test of a failing allocation see null (and throw std::bad_alloc) instead of an abort.
 cmd_sanitize() {
   ensure_packages "${BASE_PACKAGES[@]}" clang libclang-rt-14-dev dpkg-dev googletest
   local tbb_prefix=${XDG_CACHE_HOME:-$HOME/.cache}/oskan/tbb-tsan-2021.8

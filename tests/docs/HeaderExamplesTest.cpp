@@ -1,6 +1,8 @@
 // The code examples of the headers' reference comments, compiled and run here: each region is an
 // example word for word (DocumentSnippetTest keeps them equal), and each test checks what the
 // comment around its example says.
+#include "support/DocumentTestTypes.h"
+
 #include <oskan/data_flow/DataFlow.h>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,33 @@ TEST(HeaderExamples, AChoiceParameterNamesItsValue)
     std::istringstream slow("slow");
     EXPECT_FALSE(mode.read(slow));
     EXPECT_EQ(mode.refusal(), "mode must be one of fast, exact");
+}
+
+TEST(HeaderExamples, AGraphDocumentSavesAGraphThatLoadsAgainToTheSameDocument)
+{
+    Oskan::DataFlow::Kit::CoreLibraryGuard core;
+    Oskan::DataFlow::AutoInitializer framework;
+    OskanTest::DocumentTypes::registerAll(*NodeLibrarian::Instance());
+    std::istringstream document(R"({"format": "oskan-data-flow-graph", "version": 1,
+        "nodes": [{"id": "n", "clientID": "test.source", "version": 1, "name": "n", "parameters": {"start": "3"}}],
+        "links": [], "sink": "n"})");
+    Controller controller;
+    const LoadedGraph loaded = GraphDocument::load(document, controller, eCPUTarget);
+    {
+        // [guide:graph-document]
+        std::ostringstream saved;
+        GraphDocument::save(saved, controller, loaded.types());
+        Controller other;
+        std::istringstream text(saved.str());
+        LoadedGraph again = GraphDocument::load(text, other, eCPUTarget);
+        // [guide:end]
+        std::ostringstream savedAgain;
+        GraphDocument::save(savedAgain, other, again.types());
+        EXPECT_EQ(savedAgain.str(), saved.str());
+        EXPECT_NE(saved.str().find("\"start\": \"3\""), std::string::npos);
+        other.removeAllNodes();
+    }
+    controller.removeAllNodes();
 }
 
 } // namespace

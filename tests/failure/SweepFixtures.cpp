@@ -101,8 +101,9 @@ bool runFrame(Controller& controller)
 std::vector<SweepCase> allSweepCases()
 {
     std::vector<SweepCase> cases;
-    for (std::vector<SweepCase> (*list)() : {coreSweepCases, graphSweepCases, parameterSweepCases, controllerSweepCases,
-                                             librarianSweepCases, diagnosticSweepCases, kitSweepCases})
+    for (std::vector<SweepCase> (*list)() :
+         {coreSweepCases, graphSweepCases, parameterSweepCases, controllerSweepCases, librarianSweepCases,
+          diagnosticSweepCases, kitSweepCases, documentSweepCases})
     {
         std::vector<SweepCase> more = list();
         cases.insert(cases.end(), more.begin(), more.end());

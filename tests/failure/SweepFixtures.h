@@ -52,6 +52,7 @@ std::vector<SweepCase> librarianSweepCases();
 std::vector<SweepCase> diagnosticSweepCases();
 std::vector<SweepCase> coreSweepCases();
 std::vector<SweepCase> kitSweepCases();
+std::vector<SweepCase> documentSweepCases();
 std::vector<SweepCase> allSweepCases();
 
 } // namespace OskanTest

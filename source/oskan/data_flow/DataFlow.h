@@ -14,6 +14,10 @@
 #include <oskan/data_flow/diagnostics/DotWriter.h>
 #include <oskan/data_flow/diagnostics/GraphWriter.h>
 #include <oskan/data_flow/diagnostics/NodeDebugUtils.h>
+#include <oskan/data_flow/documents/DocumentException.h>
+#include <oskan/data_flow/documents/GraphDocument.h>
+#include <oskan/data_flow/documents/LoadedGraph.h>
+#include <oskan/data_flow/documents/NodeTypes.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
 #include <oskan/data_flow/kit/Kit.h>
 #include <oskan/data_flow/librarian/CreateNodeFunctionNodeFactory.h>

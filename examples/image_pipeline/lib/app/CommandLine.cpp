@@ -58,6 +58,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
             options.outputDirectory = reader.valueOf(argument);
         else if (argument == "--set")
             options.settings.push_back(reader.valueOf(argument));
+        else if (argument == "--graph")
+            options.graphPath = reader.valueOf(argument);
+        else if (argument == "--save-graph")
+            options.saveGraphPath = reader.valueOf(argument);
         else if (argument == "--threads")
             options.threads = threadCount(reader.valueOf(argument));
         else
@@ -74,6 +78,8 @@ const char* CommandLine::usage()
            "  --output-dir DIR        where the results go (default: out)\n"
            "  --set NODE.PARAM=VALUE  set a node parameter before the first run; repeatable\n"
            "                          (for example --set blur.sigma=3.5; --list shows them all)\n"
+           "  --graph FILE            run the graph of a graph document instead of the built-in one\n"
+           "  --save-graph FILE       write the graph, after any --set, as a graph document\n"
            "  --threads N             scheduler threads, 1 or 2 (default: 2)\n"
            "  --list                  list the registered node types and their parameters\n"
            "  --help                  show this text\n"

@@ -19,6 +19,10 @@ public:
     std::string outputDirectory = "out";
     // "node.parameter=value", in the order given.
     std::vector<std::string> settings;
+    // --graph: the document whose graph runs instead of the built-in pipeline; empty for none.
+    std::string graphPath;
+    // --save-graph: where the graph's document is written; empty for nowhere.
+    std::string saveGraphPath;
     // 0 leaves the framework's default.
     std::size_t threads = 0;
     bool listTypes = false;

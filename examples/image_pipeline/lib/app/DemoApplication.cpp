@@ -1,8 +1,10 @@
 #include "app/DemoApplication.h"
 
 #include "app/CommandLine.h"
+#include "app/DocumentGraphRun.h"
 #include "app/GraphvizRenderer.h"
 #include "app/InterruptWatcher.h"
+#include "app/PipelineDocument.h"
 #include "io/BinaryFile.h"
 #include "io/ImageFile.h"
 #include "io/ImageFileError.h"
@@ -130,6 +132,8 @@ int DemoApplication::runWithFramework(const CommandLine& options)
         listTypes();
         return kSuccess;
     }
+    if (!options.graphPath.empty())
+        return runDocument(options);               // the graph of a document instead of the built-in one
     Pipeline pipeline(*NodeLibrarian::Instance()); // destroyed before the framework stops
     configure(pipeline, options);
     const InterruptWatcher interrupt(pipeline.controller()); // Ctrl-C cancels the run
@@ -158,6 +162,15 @@ void DemoApplication::configure(Pipeline& pipeline, const CommandLine& options)
     pipeline.sink().path().set(toString(inFolder(options, "result" + extension_)));
     for (const std::string& setting : options.settings)
         pipeline.setParameter(setting);
+    if (!options.saveGraphPath.empty())
+        PipelineDocument::save(pipeline, options.saveGraphPath);
+}
+
+int DemoApplication::runDocument(const CommandLine& options)
+{
+    return DocumentGraphRun(
+               out_, [&](const std::string& input) { return inFolder(options, "result" + resultExtensionFor(input)); })
+        .run(options);
 }
 
 int DemoApplication::runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptWatcher& interrupt)

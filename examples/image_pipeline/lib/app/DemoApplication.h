@@ -34,6 +34,7 @@ private:
     int runWithFramework(const CommandLine& options);
     void listTypes();
     void configure(Pipeline& pipeline, const CommandLine& options);
+    int runDocument(const CommandLine& options);
     int runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptWatcher& interrupt);
     // False when Ctrl-C cancelled the run.
     bool runFirst(Pipeline& pipeline, const InterruptWatcher& interrupt);

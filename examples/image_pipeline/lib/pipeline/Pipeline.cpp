@@ -10,6 +10,7 @@
 #include "nodes/NodeParameters.h"
 #include "nodes/ThresholdNode.h"
 #include "pipeline/PipelineError.h"
+#include "pipeline/StoredFailure.h"
 #include "pipeline/UsageError.h"
 
 #include <oskan/data_flow/connectors/Connect.h>
@@ -230,9 +231,7 @@ void Pipeline::throwStoredFailure()
     if (!failure)
         return;
     flush();
-    if (const auto* fileError = dynamic_cast<const ImageFileError*>(failure.get()))
-        throw ImageFileError(*fileError);
-    throw PipelineError(failure->what());
+    ImagePipeline::throwStoredFailure(*failure);
 }
 
 double Pipeline::progress() const

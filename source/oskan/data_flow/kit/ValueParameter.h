@@ -1,6 +1,7 @@
 #pragma once
 
 #include <oskan/data_flow/kit/ParameterInputConnector.h>
+#include <oskan/data_flow/kit/RefusingParameter.h>
 #include <oskan/data_flow/kit/ValueCheck.h>
 #include <oskan/data_flow/kit/ValueText.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
@@ -46,7 +47,7 @@ namespace Kit {
 /// reads and changes it while no run is under way.
 /// @tparam T the value type.
 template <class T>
-class ValueParameter : public ParameterBase
+class ValueParameter : public RefusingParameter
 {
 public:
     /// The type of the value.
@@ -56,7 +57,7 @@ public:
     /// from then on. Both dirty flags are set.
     /// @throws ParameterException with the reason when `check` refuses `value`.
     ValueParameter(const String& name, const String& description, T value, ValueCheck<T> check = ValueCheck<T>())
-        : ParameterBase(name, description), value_(std::move(value)), check_(std::move(check))
+        : RefusingParameter(name, description), value_(std::move(value)), check_(std::move(check))
     {
         const String reason = reasonToRefuse(value_);
         if (!reason.empty())
@@ -103,7 +104,7 @@ public:
     }
 
     /// Why the last set(), read() or assign() was refused; empty when the last one was accepted.
-    const String& refusal() const { return refusal_; }
+    const String& refusal() const override { return refusal_; }
 
     /// A new parameter of the same name, description, value, check and dirty flags, made with
     /// the core allocation and owned by the pointer returned, which releases it there. The copy
@@ -171,7 +172,11 @@ public:
 protected:
     /// Copies name, description, dirty flags, value and check; for duplicate().
     ValueParameter(const ValueParameter& other)
-        : ParameterBase(other), value_(OSKAN_ALLOCATING(other.value_)), check_(other.check_), refusal_(), aConnectors_()
+        : RefusingParameter(other),
+          value_(OSKAN_ALLOCATING(other.value_)),
+          check_(other.check_),
+          refusal_(),
+          aConnectors_()
     {}
 
     /// Records `reason` as the refusal(); for a derived class whose own read() refuses a text.
