@@ -15,7 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace ImagePipelineTest {
 namespace {
@@ -166,6 +170,128 @@ TEST(DemoApplication, ListsEveryNodeTypeWithItsParametersAndShowsHelp)
     const Outcome help = runProgram(folder, {"--help"});
     EXPECT_EQ(help.status, DemoApplication::kSuccess);
     EXPECT_EQ(help.out.rfind("usage: image_pipeline", 0), 0u);
+    for (const char* text : {"No output replaces the input file", "a named pipe, a device", "143 cancelled (SIGTERM)"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
+// What a refused run leaves: status 1, one line naming `path`, and nothing written.
+void expectRefusedBeforeAnyWork(const Outcome& outcome, const std::string& path, const std::string& problem)
+{
+    EXPECT_EQ(outcome.status, DemoApplication::kFailure);
+    EXPECT_EQ(outcome.err, "image_pipeline: " + path + ": not replaced: " + problem + "\n");
+    EXPECT_EQ(outcome.out, "");
+}
+
+struct ProtectedInputCase
+{
+    const char* name;
+    // Where the input is, relative to the folder; "out/..." puts it among the outputs.
+    const char* input;
+    // The output that would replace it; one outside "out" is given as sink.path.
+    const char* output;
+    // The output is a hard link to the input rather than its name.
+    bool hardLink;
+};
+
+TEST(DemoApplication, NeverReplacesItsInputWhateverNameLeadsToIt)
+{
+    const BinaryFile::Bytes png = TestImages::encoded(".png", TestImages::noise(32, 24, CV_16UC3));
+    const ProtectedInputCase cases[] = {
+        {"the input copy", "out/input.png", "out/input.png", false},
+        {"the result", "out/result.png", "out/result.png", false},
+        {"the second result", "out/result-async.png", "out/result-async.png", false},
+        {"sink.path", "photo.png", "photo.png", false},
+        {"a hard link to it", "photo.png", "link.png", true},
+    };
+    for (const ProtectedInputCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        std::filesystem::create_directory(folder.file("out"));
+        const std::string input = folder.file(c.input);
+        const std::string output = folder.file(c.output);
+        TestImages::writeBytes(input, png);
+        if (c.hardLink)
+            std::filesystem::create_hard_link(input, output);
+        std::vector<std::string> arguments = {input};
+        if (std::string(c.output).rfind("out/", 0) != 0)
+            arguments = {"--set", "sink.path=" + output, input};
+        const Outcome outcome = runProgram(folder, arguments);
+        expectRefusedBeforeAnyWork(outcome, output, "it is the input file");
+        EXPECT_EQ(BinaryFile::read(input, png.size()), png);
+        EXPECT_EQ(TemporaryFolder::entriesOf(folder.file("out")).size(),
+                  input.find("/out/") == std::string::npos ? 0u : 1u);
+    }
+}
+
+struct SpecialFileCase
+{
+    const char* name;
+    const char* problem;
+    std::function<bool(const std::string& path)> make; // false when the system refused
+};
+
+void expectSpecialFilesKept(const std::vector<SpecialFileCase>& cases)
+{
+    for (const SpecialFileCase& c : cases)
+        for (const char* output : {"out/graph.dot", "out/result.png", "elsewhere.png"})
+        {
+            SCOPED_TRACE(std::string(c.name) + " at " + output);
+            TemporaryFolder folder;
+            std::filesystem::create_directory(folder.file("out"));
+            const std::string path = folder.file(output);
+            if (!c.make(path))
+                GTEST_SKIP() << c.name << " cannot be made here";
+            struct stat before = {};
+            ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+            std::vector<std::string> arguments;
+            if (std::string(output) == "elsewhere.png")
+                arguments = {"--set", "sink.path=" + path};
+            const Outcome outcome = runProgram(folder, arguments);
+            expectRefusedBeforeAnyWork(outcome, path, c.problem);
+            struct stat after = {};
+            ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(TemporaryFolder::entriesOf(folder.file("out")).size(), output[0] == 'o' ? 1u : 0u);
+        }
+}
+
+TEST(DemoApplication, NeverReplacesAnythingButARegularFile)
+{
+    TemporaryFolder target;
+    const std::string targetFile = target.file("target.png");
+    TestImages::writeBytes(targetFile, TestImages::encoded(".png", TestImages::noise(8, 8, CV_8UC3)));
+    expectSpecialFilesKept({
+        {"a named pipe", "not a regular file",
+         [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+        {"a folder", "a folder, not a regular file",
+         [](const std::string& path) { return std::filesystem::create_directory(path); }},
+        {"a symbolic link", "not a regular file",
+         [&](const std::string& path) {
+             std::filesystem::create_symlink(targetFile, path);
+             return true;
+         }},
+    });
+}
+
+TEST(DemoApplication, NeverReplacesADeviceNode)
+{
+    // A node of /dev/null's numbers, made in the test's folder: mknod needs privileges.
+    expectSpecialFilesKept({{"a device node", "not a regular file", [](const std::string& path) {
+                                 return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+                             }}});
+}
+
+TEST(DemoApplication, RefusesAnEmptySinkPathAsABadCommandLine)
+{
+    TemporaryFolder folder;
+    const Outcome outcome = runProgram(folder, {"--set", "sink.path="});
+    EXPECT_EQ(outcome.status, DemoApplication::kUsageError);
+    EXPECT_EQ(outcome.err.rfind("image_pipeline: sink.path is empty: it names the file the result is written to\n", 0),
+              0u)
+        << outcome.err;
+    EXPECT_TRUE(folder.entries().empty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -404,12 +405,14 @@ TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
     const ImageData image = imageOf(TestImages::noise(4, 4, CV_8UC3));
     std::filesystem::create_directory(folder.file("folder.png"));
     TestImages::writeBytes(folder.file("file"), bytesOf("a file"));
+    ASSERT_EQ(::mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
         {"out.gif", "unsupported kind of output file"},
         {"out.pbm", "cannot write PBM, which holds black and white only"},
         {"empty.png", "nothing to write: the image is empty"},
-        {"folder.png", "cannot replace: Is a directory"}, // named as given, not by its temporary file
+        {"folder.png", "not replaced: a folder, not a regular file"}, // named as given
         {"file/out.png", "cannot create its folder"},
+        {"pipe.png", "not replaced: not a regular file"},
     };
     for (const auto& [name, problem] : cases)
     {
@@ -424,9 +427,10 @@ TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
             EXPECT_EQ(std::string(error.what()).rfind(folder.file(name) + ": " + problem, 0), 0u) << error.what();
         }
     }
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "folder.png"}));
-    std::filesystem::remove(folder.file("file"));
-    std::filesystem::remove(folder.file("folder.png"));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "folder.png", "pipe.png"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.file("pipe.png")));
+    for (const char* name : {"file", "folder.png", "pipe.png"})
+        std::filesystem::remove(folder.file(name));
 
     TestImages::writeBytes(folder.file("out.png"), bytesOf("old content"));
     ImageFile::write(folder.file("out.png"), image);

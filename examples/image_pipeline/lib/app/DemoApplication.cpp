@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/GraphvizRenderer.h"
 #include "app/InterruptWatcher.h"
+#include "app/OutputGuard.h"
 #include "io/BinaryFile.h"
 #include "io/ImageFile.h"
 #include "io/ImageFileError.h"
@@ -42,6 +43,8 @@ using Oskan::DataFlow::Kit::toStdString;
 using Oskan::DataFlow::Kit::toString;
 
 constexpr double kPollSeconds = 0.05;
+constexpr const char* kGraphDotName = "graph.dot";
+constexpr const char* kGraphPictureName = "graph.png";
 
 std::string inFolder(const CommandLine& options, const std::string& name)
 {
@@ -132,6 +135,7 @@ int DemoApplication::runWithFramework(const CommandLine& options)
     }
     Pipeline pipeline(*NodeLibrarian::Instance()); // destroyed before the framework stops
     configure(pipeline, options);
+    refuseDestructiveOutputs(pipeline, options);
     const InterruptWatcher interrupt(pipeline.controller()); // Ctrl-C cancels the run
     return runDemo(pipeline, options, interrupt);
 }
@@ -158,6 +162,22 @@ void DemoApplication::configure(Pipeline& pipeline, const CommandLine& options)
     pipeline.sink().path().set(toString(inFolder(options, "result" + extension_)));
     for (const std::string& setting : options.settings)
         pipeline.setParameter(setting);
+}
+
+// Before any work: a run that would destroy what it did not make fails with one line.
+void DemoApplication::refuseDestructiveOutputs(Pipeline& pipeline, const CommandLine& options)
+{
+    const std::string resultPath = toStdString(pipeline.sink().path().value());
+    if (resultPath.empty())
+        throw UsageError("sink.path is empty: it names the file the result is written to");
+    OutputGuard(options.inputPath)
+        .check({resultPath, secondRunPath(resultPath), inputCopyPath(options), inFolder(options, kGraphDotName),
+                inFolder(options, kGraphPictureName)});
+}
+
+std::string DemoApplication::inputCopyPath(const CommandLine& options) const
+{
+    return inFolder(options, "input" + extension_);
 }
 
 int DemoApplication::runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptWatcher& interrupt)
@@ -244,7 +264,7 @@ void DemoApplication::reportTimes(Pipeline& pipeline)
 
 void DemoApplication::writeInputCopy(Pipeline& pipeline, const CommandLine& options)
 {
-    const std::string path = inFolder(options, "input" + extension_);
+    const std::string path = inputCopyPath(options);
     ImageFile::write(path, pipeline.source().image());
     addOutput(path, options.inputPath.empty() ? "the built-in input image" : "the input image as read");
 }
@@ -256,7 +276,7 @@ void DemoApplication::writeGraph(Pipeline& pipeline, const CommandLine& options)
     std::ostringstream dot;
     dot << Oskan::DataFlow::DotWriter(&pipeline.sink());
     // [guide:end]
-    const std::string dotPath = inFolder(options, "graph.dot");
+    const std::string dotPath = inFolder(options, kGraphDotName);
     BinaryFile::replace(dotPath, dot.str());
     addOutput(dotPath, "the graph in GraphViz DOT");
     if (!GraphvizRenderer::available())
@@ -264,7 +284,7 @@ void DemoApplication::writeGraph(Pipeline& pipeline, const CommandLine& options)
         out_ << "GraphViz's dot is not installed: graph.png not drawn.\n";
         return;
     }
-    const std::string pngPath = inFolder(options, "graph.png");
+    const std::string pngPath = inFolder(options, kGraphPictureName);
     const std::string problem = GraphvizRenderer::render(dotPath, pngPath);
     if (problem.empty())
         addOutput(pngPath, "the graph drawn by dot");

@@ -16,7 +16,8 @@ class InterruptWatcher;
 // flushing the graph), prints times, progress and the graph, and writes its images, in the
 // input's format, and the graph picture into the output folder, which it creates when it
 // writes the first file. Ctrl-C cancels either run; a failure is one line on the error stream
-// that names the file.
+// that names the file. No output replaces the input or anything that is not a regular file
+// (OutputGuard): such a run fails before any work.
 class DemoApplication
 {
 public:
@@ -34,6 +35,8 @@ private:
     int runWithFramework(const CommandLine& options);
     void listTypes();
     void configure(Pipeline& pipeline, const CommandLine& options);
+    void refuseDestructiveOutputs(Pipeline& pipeline, const CommandLine& options);
+    std::string inputCopyPath(const CommandLine& options) const;
     int runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptWatcher& interrupt);
     // False when Ctrl-C cancelled the run.
     bool runFirst(Pipeline& pipeline, const InterruptWatcher& interrupt);

@@ -1,5 +1,8 @@
 #include "app/GraphvizRenderer.h"
 
+#include "io/BinaryFile.h"
+#include "io/ImageFileError.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +53,15 @@ std::string GraphvizRenderer::render(const std::string& dotPath, const std::stri
     {
         std::remove(temporary.c_str());
         return "dot failed (status " + std::to_string(status) + ")";
+    }
+    try
+    {
+        BinaryFile::requireReplaceable(pngPath);
+    }
+    catch (const ImageFileError& error)
+    {
+        std::remove(temporary.c_str());
+        return error.problem();
     }
     if (std::rename(temporary.c_str(), pngPath.c_str()) != 0)
     {

@@ -130,6 +130,7 @@ void replaceWith(const std::string& path, const char* data, std::size_t size)
     try
     {
         writeAll(path, temporary, data, size);
+        BinaryFile::requireReplaceable(path); // checked last: nothing may appear there meanwhile
         if (std::rename(temporary.c_str(), path.c_str()) != 0)
             throw ImageFileError(path, "cannot replace: " + systemError());
     }
@@ -162,6 +163,29 @@ BinaryFile::Bytes BinaryFile::readStart(const std::string& path, std::size_t cou
     {
         return Bytes();
     }
+}
+
+void BinaryFile::requireReplaceable(const std::string& path)
+{
+    struct stat status = {};
+    if (::lstat(path.c_str(), &status) != 0)
+    {
+        if (errno == ENOENT)
+            return;
+        throw ImageFileError(path, "cannot look at what is there: " + systemError());
+    }
+    if (S_ISDIR(status.st_mode))
+        throw ImageFileError(path, "not replaced: a folder, not a regular file");
+    if (!S_ISREG(status.st_mode))
+        throw ImageFileError(path, "not replaced: not a regular file");
+}
+
+bool BinaryFile::sameFile(const std::string& first, const std::string& second)
+{
+    struct stat firstStatus = {};
+    struct stat secondStatus = {};
+    return ::stat(first.c_str(), &firstStatus) == 0 && ::stat(second.c_str(), &secondStatus) == 0 &&
+           firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
 }
 
 void BinaryFile::replace(const std::string& path, const Bytes& bytes)

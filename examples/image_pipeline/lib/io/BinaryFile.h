@@ -23,9 +23,16 @@ public:
     // Writes the bytes to a temporary file beside `path` and renames it to `path`, so that
     // `path` holds either its old content or the complete new one, never a partial file. The
     // temporary file is removed when anything fails. Creates the folder `path` lies in when it
-    // does not exist yet.
+    // does not exist yet. Only a regular file is replaced (requireReplaceable).
     static void replace(const std::string& path, const Bytes& bytes);
     static void replace(const std::string& path, const std::string& text);
+    // Throws ImageFileError naming `path` when something other than a regular file is there: a
+    // folder, a named pipe, a device, a socket or a symbolic link, which a write must not
+    // replace (renaming a file over /dev/null would replace the device itself).
+    static void requireReplaceable(const std::string& path);
+    // True when both paths lead to one existing file (the same device and inode), whatever
+    // their names: a hard link or a symbolic link to a file is that file.
+    static bool sameFile(const std::string& first, const std::string& second);
 };
 
 } // namespace ImagePipeline
