@@ -274,6 +274,33 @@ Bytes encodedSample(const char* extension)
     return TestImages::encoded(extension, sample());
 }
 
+// The JPEG with a second frame header (SOF0) of `width` x `height`, 3 components, before its
+// end-of-image marker; the decoder decodes the first frame.
+Bytes jpegWithSecondFrame(Bytes jpeg, std::uint16_t width, std::uint16_t height)
+{
+    const Bytes frame = {0xff,
+                         0xc0,
+                         0,
+                         17,
+                         8,
+                         std::uint8_t(height >> 8),
+                         std::uint8_t(height),
+                         std::uint8_t(width >> 8),
+                         std::uint8_t(width),
+                         3,
+                         1,
+                         0x22,
+                         0,
+                         2,
+                         0x11,
+                         1,
+                         3,
+                         0x11,
+                         1};
+    jpeg.insert(jpeg.end() - 2, frame.begin(), frame.end());
+    return jpeg;
+}
+
 struct BadFile
 {
     const char* name;
@@ -299,6 +326,9 @@ TEST(ImageFile, NamesTheFileAndTheProblemOfEveryBadFileInOneLineAndKeepsTheDecod
         {"damaged.png", [&] { return damaged(png, png.size() / 2); }, "corrupt or truncated PNG data ("},
         {"cut.jpg", [&] { return truncated(jpeg, jpeg.size() / 2); }, "truncated JPEG: no end-of-image marker"},
         {"damaged.jpg", [&] { return damaged(jpeg, jpeg.size() / 2, 64); }, "corrupt JPEG data (Corrupt JPEG data"},
+        {"two-frames.jpg", [&] { return jpegWithSecondFrame(jpeg, 8, 8); },
+         "corrupt JPEG: its frame headers disagree (64 x 48, 3 component(s) of 8 bits, then 8 x 8, 3 component(s) "
+         "of 8 bits)"},
         {"cut.tif", [&] { return truncated(tiff, tiff.size() / 2); }, "truncated TIFF"},
         {"float.tif", [] { return TestImages::encoded(".tif", cv::Mat(2, 2, CV_32FC1, cv::Scalar(0.5))); },
          "unsupported TIFF: 32-bit samples of format 3"},
