@@ -401,21 +401,15 @@ rlim_t dataBytesInUse()
     return 0;
 }
 
-TEST(ImageFile, ReportsMemoryRunningOutAsOneLine)
+// The message of the ImageFileError that reading `path` throws, with at most `extraBytes` more
+// memory than the process has; empty when the read succeeds.
+std::string readErrorWithin(const std::string& path, rlim_t extraBytes)
 {
-#ifdef IMAGE_PIPELINE_SANITIZED
-    GTEST_SKIP() << "the sanitizers' allocators do not keep to a data size limit";
-#endif
-    // 16384 x 16384 pixels of 16-bit RGBA (2 GiB), within the pixel limit, read with at most
-    // 512 MiB more memory than the process has.
-    TemporaryFolder folder;
-    const std::string path = folder.file("deep.png");
-    TestImages::writeBytes(path, pngHeaderDeclaring(16384, 16384, 16, 6));
     rlimit previous = {};
-    ASSERT_EQ(getrlimit(RLIMIT_DATA, &previous), 0);
+    EXPECT_EQ(getrlimit(RLIMIT_DATA, &previous), 0);
     rlimit limited = previous;
-    limited.rlim_cur = std::min<rlim_t>(previous.rlim_max, dataBytesInUse() + (rlim_t(1) << 29));
-    ASSERT_EQ(setrlimit(RLIMIT_DATA, &limited), 0);
+    limited.rlim_cur = std::min<rlim_t>(previous.rlim_max, dataBytesInUse() + extraBytes);
+    EXPECT_EQ(setrlimit(RLIMIT_DATA, &limited), 0);
     std::string message;
     try
     {
@@ -426,7 +420,35 @@ TEST(ImageFile, ReportsMemoryRunningOutAsOneLine)
         message = error.what();
     }
     setrlimit(RLIMIT_DATA, &previous);
-    EXPECT_EQ(message, path + ": not enough memory to decode its image of 16384 x 16384 pixels");
+    return message;
+}
+
+TEST(ImageFile, ReportsMemoryRunningOutAsOneLine)
+{
+#ifdef IMAGE_PIPELINE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocators do not keep to a data size limit";
+#endif
+    // 16384 x 16384 pixels of 16-bit RGBA (2 GiB), within the pixel limit, read with at most
+    // 512 MiB more memory than the process has.
+    TemporaryFolder folder;
+    const std::string path = folder.file("deep.png");
+    TestImages::writeBytes(path, pngHeaderDeclaring(16384, 16384, 16, 6));
+    EXPECT_EQ(readErrorWithin(path, rlim_t(1) << 29),
+              path + ": not enough memory to decode its image of 16384 x 16384 pixels");
+}
+
+TEST(ImageFile, RefusesAFileThatIsNoImageByItsFirstBytesBeforeReadingTheRest)
+{
+#ifdef IMAGE_PIPELINE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocators do not keep to a data size limit";
+#endif
+    // A sparse file of 512 MiB, within the file size limit, read with 64 MiB to spare: reading
+    // it whole would run out of memory.
+    TemporaryFolder folder;
+    const std::string path = folder.file("big.gif");
+    TestImages::writeBytes(path, bytesOf("GIF89a"));
+    std::filesystem::resize_file(path, std::uintmax_t(1) << 29);
+    EXPECT_EQ(readErrorWithin(path, rlim_t(1) << 26).rfind(path + ": unsupported kind of file (", 0), 0u);
 }
 
 TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -54,9 +55,10 @@ std::string byteCount(std::uint64_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
-BinaryFile::Bytes readExactly(const std::string& path, int descriptor, std::uint64_t size)
+// Makes `bytes` `size` long and reads into it from its former end on.
+void readRest(const std::string& path, int descriptor, BinaryFile::Bytes& bytes, std::uint64_t size)
 {
-    BinaryFile::Bytes bytes;
+    std::size_t done = bytes.size();
     try
     {
         bytes.resize(size);
@@ -65,7 +67,6 @@ BinaryFile::Bytes readExactly(const std::string& path, int descriptor, std::uint
     {
         throw ImageFileError(path, "not enough memory to read its " + byteCount(size));
     }
-    std::size_t done = 0;
     while (done < bytes.size())
     {
         const ssize_t count = ::read(descriptor, bytes.data() + done, bytes.size() - done);
@@ -77,6 +78,12 @@ BinaryFile::Bytes readExactly(const std::string& path, int descriptor, std::uint
             throw ImageFileError(path, "cannot read: the file shrank while it was read");
         done += std::size_t(count);
     }
+}
+
+BinaryFile::Bytes readExactly(const std::string& path, int descriptor, std::uint64_t size)
+{
+    BinaryFile::Bytes bytes;
+    readRest(path, descriptor, bytes, size);
     return bytes;
 }
 
@@ -145,11 +152,21 @@ void replaceWith(const std::string& path, const char* data, std::size_t size)
 
 BinaryFile::Bytes BinaryFile::read(const std::string& path, std::uint64_t limit)
 {
+    return read(path, limit, StartCheck{0, nullptr});
+}
+
+BinaryFile::Bytes BinaryFile::read(const std::string& path, std::uint64_t limit, const StartCheck& checkStart)
+{
     const Descriptor file(openRegularFile(path));
     const std::uint64_t size = sizeOf(path, file.get());
     if (size > limit)
         throw ImageFileError(path, "file of " + byteCount(size) + " exceeds the limit of " + byteCount(limit));
-    return readExactly(path, file.get(), size);
+    if (!checkStart.check)
+        return readExactly(path, file.get(), size);
+    Bytes bytes = readExactly(path, file.get(), std::min<std::uint64_t>(checkStart.bytes, size));
+    checkStart.check(bytes);
+    readRest(path, file.get(), bytes, size);
+    return bytes;
 }
 
 BinaryFile::Bytes BinaryFile::readStart(const std::string& path, std::size_t count)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,11 +14,20 @@ class BinaryFile
 {
 public:
     using Bytes = std::vector<std::uint8_t>;
+    // What read hands the first `bytes` bytes of a file (all of a shorter one) before it reads
+    // the rest; what `check` throws ends the read.
+    struct StartCheck
+    {
+        std::size_t bytes;
+        std::function<void(const Bytes& start)> check;
+    };
 
     // Reads a regular file of at most `limit` bytes. Anything else (a folder, a device such as
     // /dev/zero, a pipe) is refused without reading, and so is a larger file; the file is
-    // opened without waiting for a writer, so a named pipe cannot block the read.
+    // opened without waiting for a writer, so a named pipe cannot block the read. With a
+    // `checkStart`, the file's start is checked before the rest is read.
     static Bytes read(const std::string& path, std::uint64_t limit);
+    static Bytes read(const std::string& path, std::uint64_t limit, const StartCheck& checkStart);
     // The first `count` bytes (fewer for a shorter file) of a regular file, read as `read`
     // does; empty when the file cannot be read.
     static Bytes readStart(const std::string& path, std::size_t count);

@@ -16,7 +16,8 @@ class ImageFile
 public:
     // Reads a regular file within `limits`: its header is read first, and an image of more
     // pixels than allowed is refused before anything is decoded. The kind is taken from the
-    // file's first bytes, not from its name. Every layout the formats hold is read (grey,
+    // file's first bytes, not from its name, and a file of no kind read is refused before the
+    // rest of it is read. Every layout the formats hold is read (grey,
     // colour, alpha; 1 to 16 bits) and brought into the pipeline's form (ImageData: 8 bits,
     // upright by the EXIF orientation). Metadata is not kept.
     static ImageData read(const std::string& path, const ImageLimits& limits = ImageLimits());
