@@ -301,6 +301,99 @@ Bytes jpegWithSecondFrame(Bytes jpeg, std::uint16_t width, std::uint16_t height)
     return jpeg;
 }
 
+// The message of the ImageFileError that reading `path` throws; empty when the read succeeds.
+std::string readProblem(const std::string& path)
+{
+    try
+    {
+        ImageFile::read(path);
+    }
+    catch (const ImageFileError& error)
+    {
+        return error.what();
+    }
+    return "";
+}
+
+void appendLittleEndian(Bytes& bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+// An uncompressed little-endian TIFF of 2 x 2 pixels of `samples` 8-bit samples: grey (1 or 2
+// samples) or RGB, the samples beyond the colour ones unspecified extra samples.
+Bytes tiffWithSamples(std::uint16_t samples)
+{
+    const std::uint16_t colours = samples < 3 ? 1 : 3;
+    const std::uint16_t extra = std::max<std::uint16_t>(samples - colours, 1);
+    const std::uint32_t entries = 11;
+    const std::uint32_t bitsAt = 8 + 2 + 12 * entries + 4;
+    const std::uint32_t extraAt = bitsAt + 2 * samples;
+    const std::uint32_t pixelsAt = extraAt + 2 * extra;
+    const std::uint32_t pixelBytes = 4u * samples;
+    const std::uint32_t fields[entries][4] = {
+        {256, 3, 1, 2},
+        {257, 3, 1, 2},
+        {258, 3, samples, samples <= 2 ? 8u | (samples == 2 ? 8u << 16 : 0u) : bitsAt},
+        {259, 3, 1, 1},
+        {262, 3, 1, colours == 1 ? 1u : 2u},
+        {273, 4, 1, pixelsAt},
+        {277, 3, 1, samples},
+        {278, 3, 1, 2},
+        {279, 4, 1, pixelBytes},
+        {284, 3, 1, 1},
+        {338, 3, std::uint32_t(samples - colours), samples - colours <= 2 ? 0u : extraAt},
+    };
+    Bytes tiff = bytesOf("II*\0"s);
+    appendLittleEndian(tiff, 8, 4);
+    appendLittleEndian(tiff, entries, 2);
+    for (const auto& field : fields)
+    {
+        appendLittleEndian(tiff, field[0], 2);
+        appendLittleEndian(tiff, field[1], 2);
+        appendLittleEndian(tiff, field[2], 4);
+        appendLittleEndian(tiff, field[3], 4);
+    }
+    appendLittleEndian(tiff, 0, 4);
+    for (std::uint16_t i = 0; i < samples; ++i)
+        appendLittleEndian(tiff, 8, 2);
+    for (std::uint16_t i = 0; i < extra; ++i)
+        appendLittleEndian(tiff, 0, 2);
+    for (std::uint32_t i = 0; i < pixelBytes; ++i)
+        tiff.push_back(std::uint8_t(40 * i));
+    return tiff;
+}
+
+TEST(ImageFile, ReadsTiffsOfOneToFourSamplesPerPixelAndRefusesMoreWithTheReason)
+{
+    struct Case
+    {
+        std::uint16_t samples;
+        int channels; // 0: refused
+        bool alpha;
+    };
+    const Case cases[] = {{1, 1, false}, {2, 1, false}, {3, 3, false}, {4, 3, true},
+                          {5, 0, false}, {6, 0, false}, {7, 0, false}, {8, 0, false}};
+    TemporaryFolder folder;
+    const std::string path = folder.file("samples.tif");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.samples) + " samples");
+        TestImages::writeBytes(path, tiffWithSamples(c.samples));
+        if (c.channels == 0)
+        {
+            EXPECT_EQ(readProblem(path), path + ": unsupported TIFF: " + std::to_string(c.samples) +
+                                             " samples per pixel (1 to 4 are read)");
+            continue;
+        }
+        const ImageData read = ImageFile::read(path);
+        EXPECT_EQ(read.pixels.channels(), c.channels);
+        EXPECT_EQ(read.pixels.size(), cv::Size(2, 2));
+        EXPECT_EQ(read.alpha.empty(), !c.alpha);
+    }
+}
+
 struct BadFile
 {
     const char* name;
@@ -401,8 +494,7 @@ rlim_t dataBytesInUse()
     return 0;
 }
 
-// The message of the ImageFileError that reading `path` throws, with at most `extraBytes` more
-// memory than the process has; empty when the read succeeds.
+// readProblem with at most `extraBytes` more memory than the process has.
 std::string readErrorWithin(const std::string& path, rlim_t extraBytes)
 {
     rlimit previous = {};
@@ -410,15 +502,7 @@ std::string readErrorWithin(const std::string& path, rlim_t extraBytes)
     rlimit limited = previous;
     limited.rlim_cur = std::min<rlim_t>(previous.rlim_max, dataBytesInUse() + extraBytes);
     EXPECT_EQ(setrlimit(RLIMIT_DATA, &limited), 0);
-    std::string message;
-    try
-    {
-        ImageFile::read(path);
-    }
-    catch (const ImageFileError& error)
-    {
-        message = error.what();
-    }
+    const std::string message = readProblem(path);
     setrlimit(RLIMIT_DATA, &previous);
     return message;
 }
