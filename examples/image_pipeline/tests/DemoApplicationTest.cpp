@@ -5,6 +5,7 @@
 
 #include "app/DemoApplication.h"
 #include "app/GraphvizRenderer.h"
+#include "app/InterruptWatcher.h"
 #include "io/ImageFile.h"
 
 #include <oskan/core/Allocation.h>
@@ -14,12 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace ImagePipelineTest {
 namespace {
@@ -36,7 +43,8 @@ struct Outcome
 
 // Runs the program on a small built-in image, or on the input file among `arguments`, writing
 // into `folder`'s "out".
-Outcome runProgram(const TemporaryFolder& folder, std::vector<std::string> arguments)
+Outcome runProgram(const TemporaryFolder& folder, std::vector<std::string> arguments,
+                   const DemoApplication::OutputObserver& observer = nullptr)
 {
     const std::vector<std::string> common = {"--output-dir", folder.file("out"), "--set", "source.width=64",
                                              "--set",        "source.height=48"};
@@ -44,7 +52,9 @@ Outcome runProgram(const TemporaryFolder& folder, std::vector<std::string> argum
     std::ostringstream out;
     std::ostringstream err;
     ::testing::internal::CaptureStderr();
-    const int status = DemoApplication(out, err).run(arguments);
+    DemoApplication application(out, err);
+    application.observeOutputs(observer);
+    const int status = application.run(arguments);
     const std::string terminal = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Oskan::DataFlow::Library::isInitialized()) << "the program must stop the framework";
     return {status, out.str(), err.str(), terminal};
@@ -172,6 +182,47 @@ TEST(DemoApplication, ListsEveryNodeTypeWithItsParametersAndShowsHelp)
     EXPECT_EQ(help.out.rfind("usage: image_pipeline", 0), 0u);
     for (const char* text : {"No output replaces the input file", "a named pipe, a device", "143 cancelled (SIGTERM)"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
+std::vector<std::string> outputNames()
+{
+    std::vector<std::string> names = {"result.png", "input.png", "result-async.png", "graph.dot"};
+    if (GraphvizRenderer::available())
+        names.push_back("graph.png");
+    return names;
+}
+
+// Raises `signal` once the `count`-th output is finished, and waits until the watcher has it.
+DemoApplication::OutputObserver signalAfter(std::size_t count, int signal)
+{
+    auto finished = std::make_shared<std::size_t>(0);
+    return [=](const std::string&, const InterruptWatcher& interrupt) {
+        if (++*finished != count)
+            return;
+        ::kill(::getpid(), signal);
+        for (int i = 0; i < 60000 && !interrupt.raised(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+}
+
+TEST(DemoApplication, ASignalAtAnyMomentEndsTheRunWithEveryFinishedOutputListedAndNoPartialFile)
+{
+    const std::vector<std::string> names = outputNames();
+    for (std::size_t finished = 1; finished <= names.size(); ++finished)
+        for (const int signal : {SIGINT, SIGTERM})
+        {
+            SCOPED_TRACE(std::to_string(finished) + " output(s) finished, signal " + std::to_string(signal));
+            TemporaryFolder folder;
+            const Outcome outcome = runProgram(folder, {}, signalAfter(finished, signal));
+            EXPECT_EQ(outcome.status, signal == SIGINT ? DemoApplication::kCancelled : DemoApplication::kTerminated);
+            EXPECT_NE(outcome.out.find("Cancelled.\n\nOutput files:"), std::string::npos) << outcome.out;
+            std::vector<std::string> written(names.begin(), names.begin() + std::ptrdiff_t(finished));
+            std::sort(written.begin(), written.end());
+            EXPECT_EQ(TemporaryFolder::entriesOf(folder.file("out")), written);
+            for (std::size_t i = 0; i < names.size(); ++i)
+                EXPECT_EQ(outcome.out.find(folder.file("out/" + names[i])) != std::string::npos, i < finished)
+                    << names[i];
+        }
 }
 
 // What a refused run leaves: status 1, one line naming `path`, and nothing written.

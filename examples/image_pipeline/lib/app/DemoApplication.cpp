@@ -32,6 +32,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace ImagePipeline {
 
@@ -83,6 +84,11 @@ void listParameters(std::ostream& out, const Oskan::DataFlow::Node& node)
 } // namespace
 
 DemoApplication::DemoApplication(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+void DemoApplication::observeOutputs(OutputObserver observer)
+{
+    outputObserver_ = std::move(observer);
+}
 
 int DemoApplication::run(const std::vector<std::string>& arguments)
 {
@@ -182,36 +188,44 @@ std::string DemoApplication::inputCopyPath(const CommandLine& options) const
 
 int DemoApplication::runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptWatcher& interrupt)
 {
+    interrupt_ = &interrupt;
     out_ << "Oskan DataFlow image pipeline, " << Oskan::DataFlow::internal::ControllerImpl::schedulerThreadCount()
          << " scheduler thread(s)\n";
-    bool completed = runFirst(pipeline, interrupt);
-    if (completed)
+    if (runFirst(pipeline, interrupt))
     {
         writeInputCopy(pipeline, options);
-        completed = runSecond(pipeline, interrupt);
+        if (!interrupt.raised() && runSecond(pipeline, interrupt))
+            writeGraph(pipeline, options);
     }
-    if (!completed)
-    {
+    return finish(interrupt);
+}
+
+// A signal at any moment of the run ends it: every finished output is listed either way.
+int DemoApplication::finish(const InterruptWatcher& interrupt)
+{
+    const int signal = interrupt.signal();
+    if (signal != 0)
         out_ << "Cancelled.\n";
-        reportOutputs();
-        return kCancelled;
-    }
-    writeGraph(pipeline, options);
     reportOutputs();
-    return kSuccess;
+    return signal != 0 ? cancelledStatus(signal) : kSuccess;
+}
+
+int DemoApplication::cancelledStatus(int signal)
+{
+    return 128 + signal;
 }
 
 bool DemoApplication::runFirst(Pipeline& pipeline, const InterruptWatcher& interrupt)
 {
     out_ << "\nRun 1, synchronous, blur.sigma = " << pipeline.blur().sigma().value() << " (Ctrl-C cancels)\n";
     pipeline.runSynchronously();
+    addResult(pipeline, "result of run 1"); // the sink may have written before the signal came
     if (interrupt.raised())
     {
         pipeline.flush(); // the controller's group stays cancelled until then
         return false;
     }
     reportTimes(pipeline);
-    addOutput(pipeline.sink().writtenPath(), "result of run 1");
     return true;
 }
 
@@ -227,14 +241,22 @@ bool DemoApplication::runSecond(Pipeline& pipeline, const InterruptWatcher& inte
         },
         kPollSeconds);
     // [guide:end]
+    addResult(pipeline, "result of run 2");
     if (!completed || interrupt.raised())
         return false;
     out_ << "  completion callback called " << pipeline.completedFrames() << " time(s), on "
          << (pipeline.lastCompletionOnOtherThread() ? "a scheduler thread" : "this thread, which ran the frame")
          << "\n";
     reportTimes(pipeline);
-    addOutput(pipeline.sink().writtenPath(), "result of run 2");
     return true;
+}
+
+// The sink's file, when this run wrote it.
+void DemoApplication::addResult(Pipeline& pipeline, const std::string& what)
+{
+    const std::string& written = pipeline.sink().writtenPath();
+    if (!written.empty() && written == toStdString(pipeline.sink().path().value()))
+        addOutput(written, what);
 }
 
 void DemoApplication::changeForSecondRun(Pipeline& pipeline)
@@ -279,6 +301,8 @@ void DemoApplication::writeGraph(Pipeline& pipeline, const CommandLine& options)
     const std::string dotPath = inFolder(options, kGraphDotName);
     BinaryFile::replace(dotPath, dot.str());
     addOutput(dotPath, "the graph in GraphViz DOT");
+    if (interrupt_->raised())
+        return; // drawing takes a while: stop at once
     if (!GraphvizRenderer::available())
     {
         out_ << "GraphViz's dot is not installed: graph.png not drawn.\n";
@@ -301,8 +325,9 @@ void DemoApplication::reportOutputs()
 
 void DemoApplication::addOutput(const std::string& path, const std::string& what)
 {
-    if (!path.empty())
-        outputs_.emplace_back(path, what);
+    outputs_.emplace_back(path, what);
+    if (outputObserver_)
+        outputObserver_(path, *interrupt_);
 }
 
 } // namespace ImagePipeline

@@ -4,6 +4,7 @@
 #include "io/ImageFileError.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,10 +20,21 @@ namespace ImagePipeline {
 
 namespace {
 
+// The child starts with no signal blocked (the program blocks Ctrl-C and SIGTERM for its
+// watcher), so that Ctrl-C in the terminal ends dot too.
 int runAndWait(const char* const* argv)
 {
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0)
+        return -1;
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+    const int started = posix_spawnp(&child, argv[0], nullptr, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (started != 0)
         return -1;
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
