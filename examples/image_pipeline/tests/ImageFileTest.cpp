@@ -11,17 +11,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio> // before jpeglib.h, which needs FILE
+#include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace ImagePipelineTest {
 namespace {
@@ -183,6 +191,50 @@ Bytes jpegWithExif(Bytes jpeg, int orientation)
     segment[3] = std::uint8_t(segment.size() - 2);
     jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
     return jpeg;
+}
+
+// A CMYK JPEG of flat colour, written with libjpeg, its samples inverted as Adobe's are.
+Bytes cmykJpeg(const std::array<std::uint8_t, 4>& inverted, int cols, int rows)
+{
+    jpeg_compress_struct codec;
+    jpeg_error_mgr errors;
+    codec.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&codec);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&codec, &buffer, &size);
+    codec.image_width = JDIMENSION(cols);
+    codec.image_height = JDIMENSION(rows);
+    codec.input_components = 4;
+    codec.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&codec);
+    jpeg_set_quality(&codec, 100, TRUE);
+    jpeg_start_compress(&codec, TRUE);
+    std::vector<std::uint8_t> row;
+    for (int x = 0; x < cols; ++x)
+        row.insert(row.end(), inverted.begin(), inverted.end());
+    while (codec.next_scanline < codec.image_height)
+    {
+        JSAMPROW rowPointer = row.data();
+        jpeg_write_scanlines(&codec, &rowPointer, 1);
+    }
+    jpeg_finish_compress(&codec);
+    jpeg_destroy_compress(&codec);
+    Bytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+TEST(ImageFile, ReadsACmykJpegAsColour)
+{
+    // Inverted C, M, Y, K: 255 is no ink. Colour = sample * K / 255, as BGR.
+    const std::array<std::uint8_t, 4> inverted = {200, 100, 255, 128};
+    const cv::Vec3b expected(128, 50, 100);
+    TemporaryFolder folder;
+    TestImages::writeBytes(folder.file("cmyk.jpg"), cmykJpeg(inverted, 16, 8));
+    const ImageData read = ImageFile::read(folder.file("cmyk.jpg"));
+    ASSERT_EQ(read.pixels.type(), CV_8UC3);
+    EXPECT_LE(cv::norm(read.pixels, cv::Mat(8, 16, CV_8UC3, cv::Scalar(expected)), cv::NORM_INF), 3.0);
 }
 
 TEST(ImageFile, TurnsPhotosUprightByTheirExifOrientation)
@@ -454,6 +506,44 @@ TEST(ImageFile, NamesTheFileAndTheProblemOfEveryBadFileInOneLineAndKeepsTheDecod
         }
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     }
+}
+
+TEST(ImageFile, DecodesWhileAnotherThreadWritesToStandardErrorAndLeavesItsLinesAlone)
+{
+    TemporaryFolder folder;
+    const cv::Mat picture = TestImages::picture(256, 192, 3);
+    for (const char* name : {"photo.jpg", "photo.png"})
+        TestImages::writeBytes(folder.file(name), TestImages::encoded(name + 5, picture));
+    ::testing::internal::CaptureStderr();
+    std::atomic<bool> stop{false};
+    std::atomic<int> lines{0};
+    std::thread writer([&] {
+        while (!stop.load())
+        {
+            if (::write(STDERR_FILENO, "line\n", 5) == 5)
+                ++lines;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    int decoded = 0;
+    std::string failures;
+    for (int round = 0; round < 2000 && (round < 40 || lines.load() < 200); ++round)
+        for (const char* name : {"photo.jpg", "photo.png"})
+            try
+            {
+                decoded += ImageFile::read(folder.file(name)).pixels.cols == 256 ? 1 : 0;
+            }
+            catch (const ImageFileError& error)
+            {
+                failures += std::string(error.what()) + "\n";
+            }
+    stop.store(true);
+    writer.join();
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failures, "");
+    EXPECT_GE(decoded, 80);
+    EXPECT_EQ(written.size(), std::size_t(lines.load()) * 5); // every line, and nothing else
+    EXPECT_EQ(written.find_first_not_of("line\n"), std::string::npos);
 }
 
 TEST(ImageFile, ReadsOnlyRegularFiles)
