@@ -142,7 +142,7 @@ int DemoApplication::runWithFramework(const CommandLine& options)
     Pipeline pipeline(*NodeLibrarian::Instance()); // destroyed before the framework stops
     configure(pipeline, options);
     refuseDestructiveOutputs(pipeline, options);
-    const InterruptWatcher interrupt(pipeline.controller()); // Ctrl-C cancels the run
+    const InterruptWatcher interrupt(pipeline.controller()); // Ctrl-C or SIGTERM cancels the run
     return runDemo(pipeline, options, interrupt);
 }
 // [guide:end]
