@@ -314,11 +314,11 @@ TEST(DemoApplication, NeverReplacesAnythingButARegularFile)
     const std::string targetFile = target.file("target.png");
     TestImages::writeBytes(targetFile, TestImages::encoded(".png", TestImages::noise(8, 8, CV_8UC3)));
     expectSpecialFilesKept({
-        {"a named pipe", "not a regular file",
+        {"a named pipe", "a named pipe, not a regular file",
          [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
         {"a folder", "a folder, not a regular file",
          [](const std::string& path) { return std::filesystem::create_directory(path); }},
-        {"a symbolic link", "not a regular file",
+        {"a symbolic link", "a symbolic link, not a regular file",
          [&](const std::string& path) {
              std::filesystem::create_symlink(targetFile, path);
              return true;
@@ -329,7 +329,7 @@ TEST(DemoApplication, NeverReplacesAnythingButARegularFile)
 TEST(DemoApplication, NeverReplacesADeviceNode)
 {
     // A node of /dev/null's numbers, made in the test's folder: mknod needs privileges.
-    expectSpecialFilesKept({{"a device node", "not a regular file", [](const std::string& path) {
+    expectSpecialFilesKept({{"a device node", "a device, not a regular file", [](const std::string& path) {
                                  return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
                              }}});
 }

@@ -638,7 +638,7 @@ TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
         {"empty.png", "nothing to write: the image is empty"},
         {"folder.png", "not replaced: a folder, not a regular file"}, // named as given
         {"file/out.png", "cannot create its folder"},
-        {"pipe.png", "not replaced: not a regular file"},
+        {"pipe.png", "not replaced: a named pipe, not a regular file"},
     };
     for (const auto& [name, problem] : cases)
     {

@@ -102,6 +102,19 @@ int openRegularFile(const std::string& path)
     return file.release();
 }
 
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return S_ISSOCK(mode) ? "a socket" : "something else";
+}
+
 std::uint64_t sizeOf(const std::string& path, int descriptor)
 {
     struct stat status = {};
@@ -191,10 +204,8 @@ void BinaryFile::requireReplaceable(const std::string& path)
             return;
         throw ImageFileError(path, "cannot look at what is there: " + systemError());
     }
-    if (S_ISDIR(status.st_mode))
-        throw ImageFileError(path, "not replaced: a folder, not a regular file");
     if (!S_ISREG(status.st_mode))
-        throw ImageFileError(path, "not replaced: not a regular file");
+        throw ImageFileError(path, std::string("not replaced: ") + kindOf(status.st_mode) + ", not a regular file");
 }
 
 bool BinaryFile::sameFile(const std::string& first, const std::string& second)
