@@ -655,6 +655,22 @@ TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
     }
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "folder.png", "pipe.png"}));
     EXPECT_TRUE(std::filesystem::is_fifo(folder.file("pipe.png")));
+
+    // What lies at the temporary file's name is not written through, nor removed.
+    const std::string planted = folder.file("linked.png.tmp" + std::to_string(::getpid()));
+    std::filesystem::create_symlink(folder.file("file"), planted);
+    try
+    {
+        ImageFile::write(folder.file("linked.png"), image);
+        ADD_FAILURE() << "written through " << planted;
+    }
+    catch (const ImageFileError& error)
+    {
+        EXPECT_EQ(std::string(error.what()), folder.file("linked.png") + ": cannot create: File exists");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(planted));
+    EXPECT_EQ(BinaryFile::read(folder.file("file"), 100), bytesOf("a file"));
+    std::filesystem::remove(planted);
     for (const char* name : {"file", "folder.png", "pipe.png"})
         std::filesystem::remove(folder.file(name));
 

@@ -123,11 +123,21 @@ std::uint64_t sizeOf(const std::string& path, int descriptor)
     return std::uint64_t(status.st_size);
 }
 
-void writeAll(const std::string& path, const std::string& temporary, const char* data, std::size_t size)
+// A new file only: never through a link, nor into anything already there.
+FileHandle createNew(const std::string& path, const std::string& temporary)
 {
-    FileHandle file(std::fopen(temporary.c_str(), "wb"));
+    Descriptor created(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (created.get() < 0)
+        throw ImageFileError(path, "cannot create: " + systemError());
+    FileHandle file(::fdopen(created.get(), "wb"));
     if (!file)
         throw ImageFileError(path, "cannot create: " + systemError());
+    created.release();
+    return file;
+}
+
+void writeAll(const std::string& path, FileHandle file, const char* data, std::size_t size)
+{
     if (std::fwrite(data, 1, size, file.get()) != size || std::fflush(file.get()) != 0)
         throw ImageFileError(path, "cannot write: " + systemError());
     if (std::fclose(file.release()) != 0)
@@ -147,9 +157,10 @@ void replaceWith(const std::string& path, const char* data, std::size_t size)
 {
     createFolderOf(path);
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    FileHandle file = createNew(path, temporary); // when it fails, there is nothing of ours to remove
     try
     {
-        writeAll(path, temporary, data, size);
+        writeAll(path, std::move(file), data, size);
         BinaryFile::requireReplaceable(path); // checked last: nothing may appear there meanwhile
         if (std::rename(temporary.c_str(), path.c_str()) != 0)
             throw ImageFileError(path, "cannot replace: " + systemError());

@@ -31,7 +31,8 @@ public:
     // The first `count` bytes (fewer for a shorter file) of a regular file, read as `read`
     // does; empty when the file cannot be read.
     static Bytes readStart(const std::string& path, std::size_t count);
-    // Writes the bytes to a temporary file beside `path` and renames it to `path`, so that
+    // Writes the bytes to a new temporary file beside `path` ("<path>.tmp<pid>", created only
+    // where nothing is, never through a link) and renames it to `path`, so that
     // `path` holds either its old content or the complete new one, never a partial file. The
     // temporary file is removed when anything fails. Creates the folder `path` lies in when it
     // does not exist yet. Only a regular file is replaced (requireReplaceable).
