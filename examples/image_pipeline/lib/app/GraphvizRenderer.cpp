@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,9 @@ bool GraphvizRenderer::available()
 std::string GraphvizRenderer::render(const std::string& dotPath, const std::string& pngPath)
 {
     const std::string temporary = pngPath + ".tmp" + std::to_string(::getpid());
+    struct stat existing = {};
+    if (::lstat(temporary.c_str(), &existing) == 0) // dot would write through a link, or into what is there
+        return "something is in the way at " + temporary;
     const char* const argv[] = {"dot", "-Tpng", dotPath.c_str(), "-o", temporary.c_str(), nullptr};
     const int status = runAndWait(argv);
     if (status != 0)
