@@ -8,9 +8,12 @@
 
 namespace ImagePipeline {
 
-// Reads and writes image files: PNG, JPEG, TIFF, BMP, WebP, PBM, PGM and PPM (reading) through
-// OpenCV. Every failure is an ImageFileError with a one-line text naming the file (as the
-// caller gave it) and the problem; running out of memory is one too, never std::bad_alloc.
+// Reads and writes image files: PNG, JPEG, TIFF, BMP, WebP, PBM, PGM and PPM (reading); JPEG
+// and the reading of PNG through their libraries (ImageDecoder, ImageEncoder), the rest through
+// OpenCV.
+// Every failure is an ImageFileError with a one-line text naming the file (as the caller gave
+// it) and the problem; running out of memory is one too, never std::bad_alloc. Nothing is
+// written to standard error, and different files are read and written at the same time.
 class ImageFile
 {
 public:
@@ -25,7 +28,8 @@ public:
     // pipeline reads or cannot be read (read says why).
     static std::optional<ImageFormat> formatOf(const std::string& path);
     // Writes `image` in the format named by the extension of `path` (formatOfName, ImageEncoder
-    // says which layout each holds), replacing the file as a whole (BinaryFile::replace).
+    // says which layout each holds), replacing the file as a whole (BinaryFile::replace), and
+    // only a regular file: anything else at `path` is refused and left as it is.
     static void write(const std::string& path, const ImageData& image);
 };
 
