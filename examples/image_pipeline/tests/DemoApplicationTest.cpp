@@ -312,7 +312,8 @@ TEST(DemoApplication, NeverReplacesAnythingButARegularFile)
 {
     TemporaryFolder target;
     const std::string targetFile = target.file("target.png");
-    TestImages::writeBytes(targetFile, TestImages::encoded(".png", TestImages::noise(8, 8, CV_8UC3)));
+    const BinaryFile::Bytes targetBytes = TestImages::encoded(".png", TestImages::noise(8, 8, CV_8UC3));
+    TestImages::writeBytes(targetFile, targetBytes);
     expectSpecialFilesKept({
         {"a named pipe", "a named pipe, not a regular file",
          [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
@@ -324,6 +325,7 @@ TEST(DemoApplication, NeverReplacesAnythingButARegularFile)
              return true;
          }},
     });
+    EXPECT_EQ(BinaryFile::read(targetFile, targetBytes.size()), targetBytes); // not written through the links
 }
 
 TEST(DemoApplication, NeverReplacesADeviceNode)
