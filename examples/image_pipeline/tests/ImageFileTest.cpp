@@ -354,17 +354,22 @@ Bytes jpegWithSecondFrame(Bytes jpeg, std::uint16_t width, std::uint16_t height)
 }
 
 // The message of the ImageFileError that reading `path` throws; empty when the read succeeds.
-std::string readProblem(const std::string& path)
+std::string problemOf(const std::function<void()>& action)
 {
     try
     {
-        ImageFile::read(path);
+        action();
     }
     catch (const ImageFileError& error)
     {
         return error.what();
     }
     return "";
+}
+
+std::string readProblem(const std::string& path)
+{
+    return problemOf([&] { ImageFile::read(path); });
 }
 
 void appendLittleEndian(Bytes& bytes, std::uint32_t value, int size)
@@ -584,17 +589,22 @@ rlim_t dataBytesInUse()
     return 0;
 }
 
-// readProblem with at most `extraBytes` more memory than the process has.
-std::string readErrorWithin(const std::string& path, rlim_t extraBytes)
+// problemOf with at most `extraBytes` more memory than the process has.
+std::string problemWithin(rlim_t extraBytes, const std::function<void()>& action)
 {
     rlimit previous = {};
     EXPECT_EQ(getrlimit(RLIMIT_DATA, &previous), 0);
     rlimit limited = previous;
     limited.rlim_cur = std::min<rlim_t>(previous.rlim_max, dataBytesInUse() + extraBytes);
     EXPECT_EQ(setrlimit(RLIMIT_DATA, &limited), 0);
-    const std::string message = readProblem(path);
+    const std::string message = problemOf(action);
     setrlimit(RLIMIT_DATA, &previous);
     return message;
+}
+
+std::string readErrorWithin(const std::string& path, rlim_t extraBytes)
+{
+    return problemWithin(extraBytes, [&] { ImageFile::read(path); });
 }
 
 TEST(ImageFile, ReportsMemoryRunningOutAsOneLine)
@@ -609,6 +619,32 @@ TEST(ImageFile, ReportsMemoryRunningOutAsOneLine)
     TestImages::writeBytes(path, pngHeaderDeclaring(16384, 16384, 16, 6));
     EXPECT_EQ(readErrorWithin(path, rlim_t(1) << 29),
               path + ": not enough memory to decode its image of 16384 x 16384 pixels");
+}
+
+TEST(ImageFile, ReportsMemoryRunningOutWhileWritingAsOneLine)
+{
+#ifdef IMAGE_PIPELINE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocators do not keep to a data size limit";
+#endif
+    // 4096 x 4096 colour with alpha (64 MiB as the encoders take it), written with too little
+    // memory for the merged layout (16 MiB more), or for the WebP encoder's own planes (96 MiB
+    // more: OpenCV reports libwebp's failure as "size > 0").
+    const ImageData image =
+        imageOf(cv::Mat(4096, 4096, CV_8UC3, cv::Scalar(10, 20, 30)), cv::Mat(4096, 4096, CV_8UC1, cv::Scalar(200)));
+    TemporaryFolder folder;
+    const std::pair<const char*, rlim_t> cases[] = {
+        {"image.webp", rlim_t(16) << 20},
+        {"image.webp", rlim_t(96) << 20},
+        {"image.png", rlim_t(16) << 20},
+        {"image.tif", rlim_t(16) << 20},
+    };
+    for (const auto& [name, extra] : cases)
+    {
+        SCOPED_TRACE(std::string(name) + " with " + std::to_string(extra >> 20) + " MiB");
+        const std::string path = folder.file(name);
+        EXPECT_EQ(problemWithin(extra, [&] { ImageFile::write(path, image); }),
+                  path + ": not enough memory to write it");
+    }
 }
 
 TEST(ImageFile, RefusesAFileThatIsNoImageByItsFirstBytesBeforeReadingTheRest)
