@@ -4,13 +4,14 @@
 #              (the reference's check included)
 #   demo       build and run the image-pipeline example on its built-in image or a file (writes out/)
 #   bench      build in Release and run the benchmarks
+#   image-memory  measure the image program's peak memory on images at its pixel limit (GBs, minutes)
 #   sanitize   build and run the tests under AddressSanitizer+UBSan, ThreadSanitizer and debug containers
 #   docs       build the HTML reference of every header (build/docs/html); fails on a warning
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BASE_PACKAGES=(cmake g++ make pkg-config libtbb-dev libboost-dev libgtest-dev libbenchmark-dev libpng-dev
-  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev doxygen nlohmann-json3-dev)
+  libjpeg62-turbo-dev libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev doxygen nlohmann-json3-dev)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Installs the given Debian packages when some are missing: with apt-get when running as root,
@@ -74,6 +75,20 @@ cmd_demo() {
   cmake --preset default >/dev/null
   cmake --build --preset default --target image_pipeline --parallel "$JOBS"
   build/default/examples/image_pipeline/image_pipeline --output-dir out "$@"
+}
+
+# Builds the image program in the default preset's build folder and reports its peak memory on
+# an image at its pixel limit for each format whose decoding costs the most (16-bit RGBA PNG,
+# BMP RLE8, JPEG, tiled TIFF, WebP RGB and RGBA), each file made and run in a temporary folder
+# deleted afterwards (examples/image_pipeline/tools/measure-memory.py). Needs up to about 8 GB
+# and some minutes per format. Arguments go to the script: ./run.sh image-memory --threads 1 jpeg,
+# --data-limit-gib 4 to see a run fail for lack of memory.
+cmd_image_memory() {
+  ensure_packages "${BASE_PACKAGES[@]}"
+  command -v python3 >/dev/null || ensure_packages python3
+  cmake --preset default >/dev/null
+  cmake --build --preset default --target image_pipeline make_limit_image --parallel "$JOBS"
+  python3 examples/image_pipeline/tools/measure-memory.py build/default/examples/image_pipeline "$@"
 }
 
 # Every test under AddressSanitizer + UBSan, then under ThreadSanitizer against a oneTBB built with
@@ -149,7 +164,7 @@ cmd_docs() {
 }
 
 usage() {
-  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -161,6 +176,7 @@ main() {
     test) cmd_test "$@" ;;
     demo) cmd_demo "$@" ;;
     bench) cmd_bench "$@" ;;
+    image-memory) cmd_image_memory "$@" ;;
     sanitize) cmd_sanitize "$@" ;;
     docs) cmd_docs ;;
     *) usage ;;

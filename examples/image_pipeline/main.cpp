@@ -8,8 +8,13 @@
 
 int main(int argc, char** argv)
 {
-    // Before any thread starts, so that every thread blocks Ctrl-C and the watcher receives it.
+    // Before any thread starts, so that every thread blocks Ctrl-C and SIGTERM and the watcher
+    // receives them.
     ImagePipeline::InterruptWatcher::blockInterrupts();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return ImagePipeline::DemoApplication(std::cout, std::cerr).run(arguments);
+    const int status = ImagePipeline::DemoApplication(std::cout, std::cerr).run(arguments);
+    // A signal that came when no watcher was there (after the runs, or before them) ends the
+    // program as cancelled too.
+    const int late = ImagePipeline::InterruptWatcher::pendingSignal();
+    return late != 0 ? 128 + late : status;
 }

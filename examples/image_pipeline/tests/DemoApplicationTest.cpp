@@ -5,6 +5,7 @@
 
 #include "app/DemoApplication.h"
 #include "app/GraphvizRenderer.h"
+#include "app/InterruptWatcher.h"
 #include "io/ImageFile.h"
 
 #include <oskan/core/Allocation.h>
@@ -14,8 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace ImagePipelineTest {
 namespace {
@@ -32,7 +43,8 @@ struct Outcome
 
 // Runs the program on a small built-in image, or on the input file among `arguments`, writing
 // into `folder`'s "out".
-Outcome runProgram(const TemporaryFolder& folder, std::vector<std::string> arguments)
+Outcome runProgram(const TemporaryFolder& folder, std::vector<std::string> arguments,
+                   const DemoApplication::OutputObserver& observer = nullptr)
 {
     const std::vector<std::string> common = {"--output-dir", folder.file("out"), "--set", "source.width=64",
                                              "--set",        "source.height=48"};
@@ -40,7 +52,9 @@ Outcome runProgram(const TemporaryFolder& folder, std::vector<std::string> argum
     std::ostringstream out;
     std::ostringstream err;
     ::testing::internal::CaptureStderr();
-    const int status = DemoApplication(out, err).run(arguments);
+    DemoApplication application(out, err);
+    application.observeOutputs(observer);
+    const int status = application.run(arguments);
     const std::string terminal = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Oskan::DataFlow::Library::isInitialized()) << "the program must stop the framework";
     return {status, out.str(), err.str(), terminal};
@@ -166,6 +180,171 @@ TEST(DemoApplication, ListsEveryNodeTypeWithItsParametersAndShowsHelp)
     const Outcome help = runProgram(folder, {"--help"});
     EXPECT_EQ(help.status, DemoApplication::kSuccess);
     EXPECT_EQ(help.out.rfind("usage: image_pipeline", 0), 0u);
+    for (const char* text : {"No output replaces the input file", "a named pipe, a device", "143 cancelled (SIGTERM)"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
+std::vector<std::string> outputNames()
+{
+    std::vector<std::string> names = {"result.png", "input.png", "result-async.png", "graph.dot"};
+    if (GraphvizRenderer::available())
+        names.push_back("graph.png");
+    return names;
+}
+
+// Raises `signal` once the `count`-th output is finished, and waits until the watcher has it.
+DemoApplication::OutputObserver signalAfter(std::size_t count, int signal)
+{
+    auto finished = std::make_shared<std::size_t>(0);
+    return [=](const std::string&, const InterruptWatcher& interrupt) {
+        if (++*finished != count)
+            return;
+        ::kill(::getpid(), signal);
+        for (int i = 0; i < 60000 && !interrupt.raised(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+}
+
+TEST(DemoApplication, ASignalAtAnyMomentEndsTheRunWithEveryFinishedOutputListedAndNoPartialFile)
+{
+    const std::vector<std::string> names = outputNames();
+    for (std::size_t finished = 1; finished <= names.size(); ++finished)
+        for (const int signal : {SIGINT, SIGTERM})
+        {
+            SCOPED_TRACE(std::to_string(finished) + " output(s) finished, signal " + std::to_string(signal));
+            TemporaryFolder folder;
+            const Outcome outcome = runProgram(folder, {}, signalAfter(finished, signal));
+            EXPECT_EQ(outcome.status, signal == SIGINT ? DemoApplication::kCancelled : DemoApplication::kTerminated);
+            EXPECT_NE(outcome.out.find("Cancelled.\n\nOutput files:"), std::string::npos) << outcome.out;
+            std::vector<std::string> written(names.begin(), names.begin() + std::ptrdiff_t(finished));
+            std::sort(written.begin(), written.end());
+            EXPECT_EQ(TemporaryFolder::entriesOf(folder.file("out")), written);
+            for (std::size_t i = 0; i < names.size(); ++i)
+                EXPECT_EQ(outcome.out.find(folder.file("out/" + names[i])) != std::string::npos, i < finished)
+                    << names[i];
+        }
+}
+
+// What a refused run leaves: status 1, one line naming `path`, and nothing written.
+void expectRefusedBeforeAnyWork(const Outcome& outcome, const std::string& path, const std::string& problem)
+{
+    EXPECT_EQ(outcome.status, DemoApplication::kFailure);
+    EXPECT_EQ(outcome.err, "image_pipeline: " + path + ": not replaced: " + problem + "\n");
+    EXPECT_EQ(outcome.out, "");
+}
+
+struct ProtectedInputCase
+{
+    const char* name;
+    // Where the input is, relative to the folder; "out/..." puts it among the outputs.
+    const char* input;
+    // The output that would replace it; one outside "out" is given as sink.path.
+    const char* output;
+    // The output is a hard link to the input rather than its name.
+    bool hardLink;
+};
+
+TEST(DemoApplication, NeverReplacesItsInputWhateverNameLeadsToIt)
+{
+    const BinaryFile::Bytes png = TestImages::encoded(".png", TestImages::noise(32, 24, CV_16UC3));
+    const ProtectedInputCase cases[] = {
+        {"the input copy", "out/input.png", "out/input.png", false},
+        {"the result", "out/result.png", "out/result.png", false},
+        {"the second result", "out/result-async.png", "out/result-async.png", false},
+        {"sink.path", "photo.png", "photo.png", false},
+        {"a hard link to it", "photo.png", "link.png", true},
+    };
+    for (const ProtectedInputCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        std::filesystem::create_directory(folder.file("out"));
+        const std::string input = folder.file(c.input);
+        const std::string output = folder.file(c.output);
+        TestImages::writeBytes(input, png);
+        if (c.hardLink)
+            std::filesystem::create_hard_link(input, output);
+        std::vector<std::string> arguments = {input};
+        if (std::string(c.output).rfind("out/", 0) != 0)
+            arguments = {"--set", "sink.path=" + output, input};
+        const Outcome outcome = runProgram(folder, arguments);
+        expectRefusedBeforeAnyWork(outcome, output, "it is the input file");
+        EXPECT_EQ(BinaryFile::read(input, png.size()), png);
+        EXPECT_EQ(TemporaryFolder::entriesOf(folder.file("out")).size(),
+                  input.find("/out/") == std::string::npos ? 0u : 1u);
+    }
+}
+
+struct SpecialFileCase
+{
+    const char* name;
+    const char* problem;
+    std::function<bool(const std::string& path)> make; // false when the system refused
+};
+
+void expectSpecialFilesKept(const std::vector<SpecialFileCase>& cases)
+{
+    for (const SpecialFileCase& c : cases)
+        for (const char* output : {"out/graph.dot", "out/result.png", "elsewhere.png"})
+        {
+            SCOPED_TRACE(std::string(c.name) + " at " + output);
+            TemporaryFolder folder;
+            std::filesystem::create_directory(folder.file("out"));
+            const std::string path = folder.file(output);
+            if (!c.make(path))
+                GTEST_SKIP() << c.name << " cannot be made here";
+            struct stat before = {};
+            ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+            std::vector<std::string> arguments;
+            if (std::string(output) == "elsewhere.png")
+                arguments = {"--set", "sink.path=" + path};
+            const Outcome outcome = runProgram(folder, arguments);
+            expectRefusedBeforeAnyWork(outcome, path, c.problem);
+            struct stat after = {};
+            ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(TemporaryFolder::entriesOf(folder.file("out")).size(), output[0] == 'o' ? 1u : 0u);
+        }
+}
+
+TEST(DemoApplication, NeverReplacesAnythingButARegularFile)
+{
+    TemporaryFolder target;
+    const std::string targetFile = target.file("target.png");
+    const BinaryFile::Bytes targetBytes = TestImages::encoded(".png", TestImages::noise(8, 8, CV_8UC3));
+    TestImages::writeBytes(targetFile, targetBytes);
+    expectSpecialFilesKept({
+        {"a named pipe", "a named pipe, not a regular file",
+         [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+        {"a folder", "a folder, not a regular file",
+         [](const std::string& path) { return std::filesystem::create_directory(path); }},
+        {"a symbolic link", "a symbolic link, not a regular file",
+         [&](const std::string& path) {
+             std::filesystem::create_symlink(targetFile, path);
+             return true;
+         }},
+    });
+    EXPECT_EQ(BinaryFile::read(targetFile, targetBytes.size()), targetBytes); // not written through the links
+}
+
+TEST(DemoApplication, NeverReplacesADeviceNode)
+{
+    // A node of /dev/null's numbers, made in the test's folder: mknod needs privileges.
+    expectSpecialFilesKept({{"a device node", "a device, not a regular file", [](const std::string& path) {
+                                 return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+                             }}});
+}
+
+TEST(DemoApplication, RefusesAnEmptySinkPathAsABadCommandLine)
+{
+    TemporaryFolder folder;
+    const Outcome outcome = runProgram(folder, {"--set", "sink.path="});
+    EXPECT_EQ(outcome.status, DemoApplication::kUsageError);
+    EXPECT_EQ(outcome.err.rfind("image_pipeline: sink.path is empty: it names the file the result is written to\n", 0),
+              0u)
+        << outcome.err;
+    EXPECT_TRUE(folder.entries().empty());
 }
 
 } // namespace

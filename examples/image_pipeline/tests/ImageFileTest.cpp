@@ -11,16 +11,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio> // before jpeglib.h, which needs FILE
+#include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace ImagePipelineTest {
 namespace {
@@ -184,6 +193,50 @@ Bytes jpegWithExif(Bytes jpeg, int orientation)
     return jpeg;
 }
 
+// A CMYK JPEG of flat colour, written with libjpeg, its samples inverted as Adobe's are.
+Bytes cmykJpeg(const std::array<std::uint8_t, 4>& inverted, int cols, int rows)
+{
+    jpeg_compress_struct codec;
+    jpeg_error_mgr errors;
+    codec.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&codec);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&codec, &buffer, &size);
+    codec.image_width = JDIMENSION(cols);
+    codec.image_height = JDIMENSION(rows);
+    codec.input_components = 4;
+    codec.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&codec);
+    jpeg_set_quality(&codec, 100, TRUE);
+    jpeg_start_compress(&codec, TRUE);
+    std::vector<std::uint8_t> row;
+    for (int x = 0; x < cols; ++x)
+        row.insert(row.end(), inverted.begin(), inverted.end());
+    while (codec.next_scanline < codec.image_height)
+    {
+        JSAMPROW rowPointer = row.data();
+        jpeg_write_scanlines(&codec, &rowPointer, 1);
+    }
+    jpeg_finish_compress(&codec);
+    jpeg_destroy_compress(&codec);
+    Bytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+TEST(ImageFile, ReadsACmykJpegAsColour)
+{
+    // Inverted C, M, Y, K: 255 is no ink. Colour = sample * K / 255, as BGR.
+    const std::array<std::uint8_t, 4> inverted = {200, 100, 255, 128};
+    const cv::Vec3b expected(128, 50, 100);
+    TemporaryFolder folder;
+    TestImages::writeBytes(folder.file("cmyk.jpg"), cmykJpeg(inverted, 16, 8));
+    const ImageData read = ImageFile::read(folder.file("cmyk.jpg"));
+    ASSERT_EQ(read.pixels.type(), CV_8UC3);
+    EXPECT_LE(cv::norm(read.pixels, cv::Mat(8, 16, CV_8UC3, cv::Scalar(expected)), cv::NORM_INF), 3.0);
+}
+
 TEST(ImageFile, TurnsPhotosUprightByTheirExifOrientation)
 {
     const cv::Mat stored = TestImages::noise(5, 3, CV_8UC3);
@@ -273,6 +326,131 @@ Bytes encodedSample(const char* extension)
     return TestImages::encoded(extension, sample());
 }
 
+// The JPEG with a second frame header (SOF0) of `width` x `height`, 3 components, before its
+// end-of-image marker; the decoder decodes the first frame.
+Bytes jpegWithSecondFrame(Bytes jpeg, std::uint16_t width, std::uint16_t height)
+{
+    const Bytes frame = {0xff,
+                         0xc0,
+                         0,
+                         17,
+                         8,
+                         std::uint8_t(height >> 8),
+                         std::uint8_t(height),
+                         std::uint8_t(width >> 8),
+                         std::uint8_t(width),
+                         3,
+                         1,
+                         0x22,
+                         0,
+                         2,
+                         0x11,
+                         1,
+                         3,
+                         0x11,
+                         1};
+    jpeg.insert(jpeg.end() - 2, frame.begin(), frame.end());
+    return jpeg;
+}
+
+// The message of the ImageFileError that reading `path` throws; empty when the read succeeds.
+std::string problemOf(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const ImageFileError& error)
+    {
+        return error.what();
+    }
+    return "";
+}
+
+std::string readProblem(const std::string& path)
+{
+    return problemOf([&] { ImageFile::read(path); });
+}
+
+void appendLittleEndian(Bytes& bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+// An uncompressed little-endian TIFF of 2 x 2 pixels of `samples` 8-bit samples: grey (1 or 2
+// samples) or RGB, the samples beyond the colour ones unspecified extra samples.
+Bytes tiffWithSamples(std::uint16_t samples)
+{
+    const std::uint16_t colours = samples < 3 ? 1 : 3;
+    const std::uint16_t extra = std::max<std::uint16_t>(samples - colours, 1);
+    const std::uint32_t entries = 11;
+    const std::uint32_t bitsAt = 8 + 2 + 12 * entries + 4;
+    const std::uint32_t extraAt = bitsAt + 2 * samples;
+    const std::uint32_t pixelsAt = extraAt + 2 * extra;
+    const std::uint32_t pixelBytes = 4u * samples;
+    const std::uint32_t fields[entries][4] = {
+        {256, 3, 1, 2},
+        {257, 3, 1, 2},
+        {258, 3, samples, samples <= 2 ? 8u | (samples == 2 ? 8u << 16 : 0u) : bitsAt},
+        {259, 3, 1, 1},
+        {262, 3, 1, colours == 1 ? 1u : 2u},
+        {273, 4, 1, pixelsAt},
+        {277, 3, 1, samples},
+        {278, 3, 1, 2},
+        {279, 4, 1, pixelBytes},
+        {284, 3, 1, 1},
+        {338, 3, std::uint32_t(samples - colours), samples - colours <= 2 ? 0u : extraAt},
+    };
+    Bytes tiff = bytesOf("II*\0"s);
+    appendLittleEndian(tiff, 8, 4);
+    appendLittleEndian(tiff, entries, 2);
+    for (const auto& field : fields)
+    {
+        appendLittleEndian(tiff, field[0], 2);
+        appendLittleEndian(tiff, field[1], 2);
+        appendLittleEndian(tiff, field[2], 4);
+        appendLittleEndian(tiff, field[3], 4);
+    }
+    appendLittleEndian(tiff, 0, 4);
+    for (std::uint16_t i = 0; i < samples; ++i)
+        appendLittleEndian(tiff, 8, 2);
+    for (std::uint16_t i = 0; i < extra; ++i)
+        appendLittleEndian(tiff, 0, 2);
+    for (std::uint32_t i = 0; i < pixelBytes; ++i)
+        tiff.push_back(std::uint8_t(40 * i));
+    return tiff;
+}
+
+TEST(ImageFile, ReadsTiffsOfOneToFourSamplesPerPixelAndRefusesMoreWithTheReason)
+{
+    struct Case
+    {
+        std::uint16_t samples;
+        int channels; // 0: refused
+        bool alpha;
+    };
+    const Case cases[] = {{1, 1, false}, {2, 1, false}, {3, 3, false}, {4, 3, true},
+                          {5, 0, false}, {6, 0, false}, {7, 0, false}, {8, 0, false}};
+    TemporaryFolder folder;
+    const std::string path = folder.file("samples.tif");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.samples) + " samples");
+        TestImages::writeBytes(path, tiffWithSamples(c.samples));
+        if (c.channels == 0)
+        {
+            EXPECT_EQ(readProblem(path), path + ": unsupported TIFF: " + std::to_string(c.samples) +
+                                             " samples per pixel (1 to 4 are read)");
+            continue;
+        }
+        const ImageData read = ImageFile::read(path);
+        EXPECT_EQ(read.pixels.channels(), c.channels);
+        EXPECT_EQ(read.pixels.size(), cv::Size(2, 2));
+        EXPECT_EQ(read.alpha.empty(), !c.alpha);
+    }
+}
+
 struct BadFile
 {
     const char* name;
@@ -298,6 +476,9 @@ TEST(ImageFile, NamesTheFileAndTheProblemOfEveryBadFileInOneLineAndKeepsTheDecod
         {"damaged.png", [&] { return damaged(png, png.size() / 2); }, "corrupt or truncated PNG data ("},
         {"cut.jpg", [&] { return truncated(jpeg, jpeg.size() / 2); }, "truncated JPEG: no end-of-image marker"},
         {"damaged.jpg", [&] { return damaged(jpeg, jpeg.size() / 2, 64); }, "corrupt JPEG data (Corrupt JPEG data"},
+        {"two-frames.jpg", [&] { return jpegWithSecondFrame(jpeg, 8, 8); },
+         "corrupt JPEG: its frame headers disagree (64 x 48, 3 component(s) of 8 bits, then 8 x 8, 3 component(s) "
+         "of 8 bits)"},
         {"cut.tif", [&] { return truncated(tiff, tiff.size() / 2); }, "truncated TIFF"},
         {"float.tif", [] { return TestImages::encoded(".tif", cv::Mat(2, 2, CV_32FC1, cv::Scalar(0.5))); },
          "unsupported TIFF: 32-bit samples of format 3"},
@@ -330,6 +511,44 @@ TEST(ImageFile, NamesTheFileAndTheProblemOfEveryBadFileInOneLineAndKeepsTheDecod
         }
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     }
+}
+
+TEST(ImageFile, DecodesWhileAnotherThreadWritesToStandardErrorAndLeavesItsLinesAlone)
+{
+    TemporaryFolder folder;
+    const cv::Mat picture = TestImages::picture(256, 192, 3);
+    for (const char* name : {"photo.jpg", "photo.png"})
+        TestImages::writeBytes(folder.file(name), TestImages::encoded(name + 5, picture));
+    ::testing::internal::CaptureStderr();
+    std::atomic<bool> stop{false};
+    std::atomic<int> lines{0};
+    std::thread writer([&] {
+        while (!stop.load())
+        {
+            if (::write(STDERR_FILENO, "line\n", 5) == 5)
+                ++lines;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    int decoded = 0;
+    std::string failures;
+    for (int round = 0; round < 2000 && (round < 40 || lines.load() < 200); ++round)
+        for (const char* name : {"photo.jpg", "photo.png"})
+            try
+            {
+                decoded += ImageFile::read(folder.file(name)).pixels.cols == 256 ? 1 : 0;
+            }
+            catch (const ImageFileError& error)
+            {
+                failures += std::string(error.what()) + "\n";
+            }
+    stop.store(true);
+    writer.join();
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failures, "");
+    EXPECT_GE(decoded, 80);
+    EXPECT_EQ(written.size(), std::size_t(lines.load()) * 5); // every line, and nothing else
+    EXPECT_EQ(written.find_first_not_of("line\n"), std::string::npos);
 }
 
 TEST(ImageFile, ReadsOnlyRegularFiles)
@@ -370,6 +589,24 @@ rlim_t dataBytesInUse()
     return 0;
 }
 
+// problemOf with at most `extraBytes` more memory than the process has.
+std::string problemWithin(rlim_t extraBytes, const std::function<void()>& action)
+{
+    rlimit previous = {};
+    EXPECT_EQ(getrlimit(RLIMIT_DATA, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = std::min<rlim_t>(previous.rlim_max, dataBytesInUse() + extraBytes);
+    EXPECT_EQ(setrlimit(RLIMIT_DATA, &limited), 0);
+    const std::string message = problemOf(action);
+    setrlimit(RLIMIT_DATA, &previous);
+    return message;
+}
+
+std::string readErrorWithin(const std::string& path, rlim_t extraBytes)
+{
+    return problemWithin(extraBytes, [&] { ImageFile::read(path); });
+}
+
 TEST(ImageFile, ReportsMemoryRunningOutAsOneLine)
 {
 #ifdef IMAGE_PIPELINE_SANITIZED
@@ -380,22 +617,48 @@ TEST(ImageFile, ReportsMemoryRunningOutAsOneLine)
     TemporaryFolder folder;
     const std::string path = folder.file("deep.png");
     TestImages::writeBytes(path, pngHeaderDeclaring(16384, 16384, 16, 6));
-    rlimit previous = {};
-    ASSERT_EQ(getrlimit(RLIMIT_DATA, &previous), 0);
-    rlimit limited = previous;
-    limited.rlim_cur = std::min<rlim_t>(previous.rlim_max, dataBytesInUse() + (rlim_t(1) << 29));
-    ASSERT_EQ(setrlimit(RLIMIT_DATA, &limited), 0);
-    std::string message;
-    try
+    EXPECT_EQ(readErrorWithin(path, rlim_t(1) << 29),
+              path + ": not enough memory to decode its image of 16384 x 16384 pixels");
+}
+
+TEST(ImageFile, ReportsMemoryRunningOutWhileWritingAsOneLine)
+{
+#ifdef IMAGE_PIPELINE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocators do not keep to a data size limit";
+#endif
+    // 4096 x 4096 colour with alpha (64 MiB as the encoders take it), written with too little
+    // memory for the merged layout (16 MiB more), or for the WebP encoder's own planes (96 MiB
+    // more: OpenCV reports libwebp's failure as "size > 0").
+    const ImageData image =
+        imageOf(cv::Mat(4096, 4096, CV_8UC3, cv::Scalar(10, 20, 30)), cv::Mat(4096, 4096, CV_8UC1, cv::Scalar(200)));
+    TemporaryFolder folder;
+    const std::pair<const char*, rlim_t> cases[] = {
+        {"image.webp", rlim_t(16) << 20},
+        {"image.webp", rlim_t(96) << 20},
+        {"image.png", rlim_t(16) << 20},
+        {"image.tif", rlim_t(16) << 20},
+    };
+    for (const auto& [name, extra] : cases)
     {
-        ImageFile::read(path);
+        SCOPED_TRACE(std::string(name) + " with " + std::to_string(extra >> 20) + " MiB");
+        const std::string path = folder.file(name);
+        EXPECT_EQ(problemWithin(extra, [&] { ImageFile::write(path, image); }),
+                  path + ": not enough memory to write it");
     }
-    catch (const ImageFileError& error)
-    {
-        message = error.what();
-    }
-    setrlimit(RLIMIT_DATA, &previous);
-    EXPECT_EQ(message, path + ": not enough memory to decode its image of 16384 x 16384 pixels");
+}
+
+TEST(ImageFile, RefusesAFileThatIsNoImageByItsFirstBytesBeforeReadingTheRest)
+{
+#ifdef IMAGE_PIPELINE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocators do not keep to a data size limit";
+#endif
+    // A sparse file of 512 MiB, within the file size limit, read with 64 MiB to spare: reading
+    // it whole would run out of memory.
+    TemporaryFolder folder;
+    const std::string path = folder.file("big.gif");
+    TestImages::writeBytes(path, bytesOf("GIF89a"));
+    std::filesystem::resize_file(path, std::uintmax_t(1) << 29);
+    EXPECT_EQ(readErrorWithin(path, rlim_t(1) << 26).rfind(path + ": unsupported kind of file (", 0), 0u);
 }
 
 TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
@@ -404,12 +667,14 @@ TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
     const ImageData image = imageOf(TestImages::noise(4, 4, CV_8UC3));
     std::filesystem::create_directory(folder.file("folder.png"));
     TestImages::writeBytes(folder.file("file"), bytesOf("a file"));
+    ASSERT_EQ(::mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
         {"out.gif", "unsupported kind of output file"},
         {"out.pbm", "cannot write PBM, which holds black and white only"},
         {"empty.png", "nothing to write: the image is empty"},
-        {"folder.png", "cannot replace: Is a directory"}, // named as given, not by its temporary file
+        {"folder.png", "not replaced: a folder, not a regular file"}, // named as given
         {"file/out.png", "cannot create its folder"},
+        {"pipe.png", "not replaced: a named pipe, not a regular file"},
     };
     for (const auto& [name, problem] : cases)
     {
@@ -424,9 +689,26 @@ TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
             EXPECT_EQ(std::string(error.what()).rfind(folder.file(name) + ": " + problem, 0), 0u) << error.what();
         }
     }
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "folder.png"}));
-    std::filesystem::remove(folder.file("file"));
-    std::filesystem::remove(folder.file("folder.png"));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "folder.png", "pipe.png"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.file("pipe.png")));
+
+    // What lies at the temporary file's name is not written through, nor removed.
+    const std::string planted = folder.file("linked.png.tmp" + std::to_string(::getpid()));
+    std::filesystem::create_symlink(folder.file("file"), planted);
+    try
+    {
+        ImageFile::write(folder.file("linked.png"), image);
+        ADD_FAILURE() << "written through " << planted;
+    }
+    catch (const ImageFileError& error)
+    {
+        EXPECT_EQ(std::string(error.what()), folder.file("linked.png") + ": cannot create: File exists");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(planted));
+    EXPECT_EQ(BinaryFile::read(folder.file("file"), 100), bytesOf("a file"));
+    std::filesystem::remove(planted);
+    for (const char* name : {"file", "folder.png", "pipe.png"})
+        std::filesystem::remove(folder.file(name));
 
     TestImages::writeBytes(folder.file("out.png"), bytesOf("old content"));
     ImageFile::write(folder.file("out.png"), image);

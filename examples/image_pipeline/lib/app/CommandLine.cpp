@@ -83,7 +83,11 @@ const char* CommandLine::usage()
            "  --threads N             scheduler threads, 1 or 2 (default: 2)\n"
            "  --list                  list the registered node types and their parameters\n"
            "  --help                  show this text\n"
-           "Exit status: 0 done, 1 bad input or failed run, 2 bad command line, 130 cancelled (Ctrl-C).\n";
+           "No output replaces the input file (under any name or link) or anything that is not a regular\n"
+           "file (a folder, a named pipe, a device, a socket, a symbolic link): such a run fails before it\n"
+           "reads anything, naming the path.\n"
+           "Exit status: 0 done, 1 bad input, refused output or failed run, 2 bad command line,\n"
+           "130 cancelled (Ctrl-C, SIGINT), 143 cancelled (SIGTERM).\n";
 }
 
 } // namespace ImagePipeline

@@ -4,6 +4,7 @@
 #include "app/DocumentGraphRun.h"
 #include "app/GraphvizRenderer.h"
 #include "app/InterruptWatcher.h"
+#include "app/OutputGuard.h"
 #include "app/PipelineDocument.h"
 #include "io/BinaryFile.h"
 #include "io/ImageFile.h"
@@ -33,6 +34,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace ImagePipeline {
 
@@ -44,6 +46,8 @@ using Oskan::DataFlow::Kit::toStdString;
 using Oskan::DataFlow::Kit::toString;
 
 constexpr double kPollSeconds = 0.05;
+constexpr const char* kGraphDotName = "graph.dot";
+constexpr const char* kGraphPictureName = "graph.png";
 
 std::string inFolder(const CommandLine& options, const std::string& name)
 {
@@ -82,6 +86,11 @@ void listParameters(std::ostream& out, const Oskan::DataFlow::Node& node)
 } // namespace
 
 DemoApplication::DemoApplication(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+void DemoApplication::observeOutputs(OutputObserver observer)
+{
+    outputObserver_ = std::move(observer);
+}
 
 int DemoApplication::run(const std::vector<std::string>& arguments)
 {
@@ -136,7 +145,8 @@ int DemoApplication::runWithFramework(const CommandLine& options)
         return runDocument(options);               // the graph of a document instead of the built-in one
     Pipeline pipeline(*NodeLibrarian::Instance()); // destroyed before the framework stops
     configure(pipeline, options);
-    const InterruptWatcher interrupt(pipeline.controller()); // Ctrl-C cancels the run
+    refuseDestructiveOutputs(pipeline, options);
+    const InterruptWatcher interrupt(pipeline.controller()); // Ctrl-C or SIGTERM cancels the run
     return runDemo(pipeline, options, interrupt);
 }
 // [guide:end]
@@ -173,38 +183,62 @@ int DemoApplication::runDocument(const CommandLine& options)
         .run(options);
 }
 
+// Before any work: a run that would destroy what it did not make fails with one line.
+void DemoApplication::refuseDestructiveOutputs(Pipeline& pipeline, const CommandLine& options)
+{
+    const std::string resultPath = toStdString(pipeline.sink().path().value());
+    if (resultPath.empty())
+        throw UsageError("sink.path is empty: it names the file the result is written to");
+    OutputGuard(options.inputPath)
+        .check({resultPath, secondRunPath(resultPath), inputCopyPath(options), inFolder(options, kGraphDotName),
+                inFolder(options, kGraphPictureName)});
+}
+
+std::string DemoApplication::inputCopyPath(const CommandLine& options) const
+{
+    return inFolder(options, "input" + extension_);
+}
+
 int DemoApplication::runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptWatcher& interrupt)
 {
+    interrupt_ = &interrupt;
     out_ << "Oskan DataFlow image pipeline, " << Oskan::DataFlow::internal::ControllerImpl::schedulerThreadCount()
          << " scheduler thread(s)\n";
-    bool completed = runFirst(pipeline, interrupt);
-    if (completed)
+    if (runFirst(pipeline, interrupt))
     {
         writeInputCopy(pipeline, options);
-        completed = runSecond(pipeline, interrupt);
+        if (!interrupt.raised() && runSecond(pipeline, interrupt))
+            writeGraph(pipeline, options);
     }
-    if (!completed)
-    {
+    return finish(interrupt);
+}
+
+// A signal at any moment of the run ends it: every finished output is listed either way.
+int DemoApplication::finish(const InterruptWatcher& interrupt)
+{
+    const int signal = interrupt.signal();
+    if (signal != 0)
         out_ << "Cancelled.\n";
-        reportOutputs();
-        return kCancelled;
-    }
-    writeGraph(pipeline, options);
     reportOutputs();
-    return kSuccess;
+    return signal != 0 ? cancelledStatus(signal) : kSuccess;
+}
+
+int DemoApplication::cancelledStatus(int signal)
+{
+    return 128 + signal;
 }
 
 bool DemoApplication::runFirst(Pipeline& pipeline, const InterruptWatcher& interrupt)
 {
     out_ << "\nRun 1, synchronous, blur.sigma = " << pipeline.blur().sigma().value() << " (Ctrl-C cancels)\n";
     pipeline.runSynchronously();
+    addResult(pipeline, "result of run 1"); // the sink may have written before the signal came
     if (interrupt.raised())
     {
         pipeline.flush(); // the controller's group stays cancelled until then
         return false;
     }
     reportTimes(pipeline);
-    addOutput(pipeline.sink().writtenPath(), "result of run 1");
     return true;
 }
 
@@ -220,14 +254,22 @@ bool DemoApplication::runSecond(Pipeline& pipeline, const InterruptWatcher& inte
         },
         kPollSeconds);
     // [guide:end]
+    addResult(pipeline, "result of run 2");
     if (!completed || interrupt.raised())
         return false;
     out_ << "  completion callback called " << pipeline.completedFrames() << " time(s), on "
          << (pipeline.lastCompletionOnOtherThread() ? "a scheduler thread" : "this thread, which ran the frame")
          << "\n";
     reportTimes(pipeline);
-    addOutput(pipeline.sink().writtenPath(), "result of run 2");
     return true;
+}
+
+// The sink's file, when this run wrote it.
+void DemoApplication::addResult(Pipeline& pipeline, const std::string& what)
+{
+    const std::string& written = pipeline.sink().writtenPath();
+    if (!written.empty() && written == toStdString(pipeline.sink().path().value()))
+        addOutput(written, what);
 }
 
 void DemoApplication::changeForSecondRun(Pipeline& pipeline)
@@ -257,7 +299,7 @@ void DemoApplication::reportTimes(Pipeline& pipeline)
 
 void DemoApplication::writeInputCopy(Pipeline& pipeline, const CommandLine& options)
 {
-    const std::string path = inFolder(options, "input" + extension_);
+    const std::string path = inputCopyPath(options);
     ImageFile::write(path, pipeline.source().image());
     addOutput(path, options.inputPath.empty() ? "the built-in input image" : "the input image as read");
 }
@@ -269,15 +311,17 @@ void DemoApplication::writeGraph(Pipeline& pipeline, const CommandLine& options)
     std::ostringstream dot;
     dot << Oskan::DataFlow::DotWriter(&pipeline.sink());
     // [guide:end]
-    const std::string dotPath = inFolder(options, "graph.dot");
+    const std::string dotPath = inFolder(options, kGraphDotName);
     BinaryFile::replace(dotPath, dot.str());
     addOutput(dotPath, "the graph in GraphViz DOT");
+    if (interrupt_->raised())
+        return; // drawing takes a while: stop at once
     if (!GraphvizRenderer::available())
     {
         out_ << "GraphViz's dot is not installed: graph.png not drawn.\n";
         return;
     }
-    const std::string pngPath = inFolder(options, "graph.png");
+    const std::string pngPath = inFolder(options, kGraphPictureName);
     const std::string problem = GraphvizRenderer::render(dotPath, pngPath);
     if (problem.empty())
         addOutput(pngPath, "the graph drawn by dot");
@@ -294,8 +338,9 @@ void DemoApplication::reportOutputs()
 
 void DemoApplication::addOutput(const std::string& path, const std::string& what)
 {
-    if (!path.empty())
-        outputs_.emplace_back(path, what);
+    outputs_.emplace_back(path, what);
+    if (outputObserver_)
+        outputObserver_(path, *interrupt_);
 }
 
 } // namespace ImagePipeline

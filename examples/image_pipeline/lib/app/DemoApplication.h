@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -16,16 +17,26 @@ class InterruptWatcher;
 // flushing the graph), prints times, progress and the graph, and writes its images, in the
 // input's format, and the graph picture into the output folder, which it creates when it
 // writes the first file. Ctrl-C cancels either run; a failure is one line on the error stream
-// that names the file.
+// that names the file. No output replaces the input or anything that is not a regular file
+// (OutputGuard): such a run fails before any work. SIGTERM does what Ctrl-C (SIGINT) does; at
+// any moment either ends the program with every finished output listed, and no partial file
+// (each file is written whole under a temporary name, then renamed).
 class DemoApplication
 {
 public:
     static constexpr int kSuccess = 0;
     static constexpr int kFailure = 1;
     static constexpr int kUsageError = 2;
+    // 128 + the signal: SIGINT (Ctrl-C) and SIGTERM.
     static constexpr int kCancelled = 130;
+    static constexpr int kTerminated = 143;
+
+    // Told each output file as soon as it is finished, with the watcher of the signals (the
+    // tests raise a signal there, at each moment of the run in turn).
+    using OutputObserver = std::function<void(const std::string& path, const InterruptWatcher& interrupt)>;
 
     DemoApplication(std::ostream& out, std::ostream& err);
+    void observeOutputs(OutputObserver observer);
 
     // Runs the program with its arguments (without the program name); returns the exit status.
     int run(const std::vector<std::string>& arguments);
@@ -35,10 +46,15 @@ private:
     void listTypes();
     void configure(Pipeline& pipeline, const CommandLine& options);
     int runDocument(const CommandLine& options);
+    void refuseDestructiveOutputs(Pipeline& pipeline, const CommandLine& options);
+    std::string inputCopyPath(const CommandLine& options) const;
     int runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptWatcher& interrupt);
     // False when Ctrl-C cancelled the run.
     bool runFirst(Pipeline& pipeline, const InterruptWatcher& interrupt);
     bool runSecond(Pipeline& pipeline, const InterruptWatcher& interrupt);
+    int finish(const InterruptWatcher& interrupt);
+    static int cancelledStatus(int signal);
+    void addResult(Pipeline& pipeline, const std::string& what);
     void changeForSecondRun(Pipeline& pipeline);
     void reportTimes(Pipeline& pipeline);
     void writeInputCopy(Pipeline& pipeline, const CommandLine& options);
@@ -53,6 +69,8 @@ private:
     // Of the files written, as ".png": the input's format's.
     std::string extension_ = ".png";
     std::vector<std::pair<std::string, std::string>> outputs_;
+    OutputObserver outputObserver_;
+    const InterruptWatcher* interrupt_ = nullptr; // while the graph runs
 };
 
 } // namespace ImagePipeline

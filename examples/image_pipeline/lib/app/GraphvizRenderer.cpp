@@ -1,12 +1,17 @@
 #include "app/GraphvizRenderer.h"
 
+#include "io/BinaryFile.h"
+#include "io/ImageFileError.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,10 +21,21 @@ namespace ImagePipeline {
 
 namespace {
 
+// The child starts with no signal blocked (the program blocks Ctrl-C and SIGTERM for its
+// watcher), so that Ctrl-C in the terminal ends dot too.
 int runAndWait(const char* const* argv)
 {
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0)
+        return -1;
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+    const int started = posix_spawnp(&child, argv[0], nullptr, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (started != 0)
         return -1;
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
@@ -44,12 +60,24 @@ bool GraphvizRenderer::available()
 std::string GraphvizRenderer::render(const std::string& dotPath, const std::string& pngPath)
 {
     const std::string temporary = pngPath + ".tmp" + std::to_string(::getpid());
+    struct stat existing = {};
+    if (::lstat(temporary.c_str(), &existing) == 0) // dot would write through a link, or into what is there
+        return "something is in the way at " + temporary;
     const char* const argv[] = {"dot", "-Tpng", dotPath.c_str(), "-o", temporary.c_str(), nullptr};
     const int status = runAndWait(argv);
     if (status != 0)
     {
         std::remove(temporary.c_str());
         return "dot failed (status " + std::to_string(status) + ")";
+    }
+    try
+    {
+        BinaryFile::requireReplaceable(pngPath);
+    }
+    catch (const ImageFileError& error)
+    {
+        std::remove(temporary.c_str());
+        return error.problem();
     }
     if (std::rename(temporary.c_str(), pngPath.c_str()) != 0)
     {

@@ -8,11 +8,12 @@ namespace ImagePipeline {
 
 namespace {
 
-sigset_t interruptSignal()
+sigset_t interruptSignals()
 {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
     return signals;
 }
 
@@ -20,8 +21,20 @@ sigset_t interruptSignal()
 
 void InterruptWatcher::blockInterrupts()
 {
-    const sigset_t signals = interruptSignal();
+    const sigset_t signals = interruptSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+int InterruptWatcher::pendingSignal()
+{
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) != 0)
+        return 0;
+    for (const int signal : {SIGINT, SIGTERM})
+        if (sigismember(&pending, signal) == 1)
+            return signal;
+    return 0;
 }
 
 // [guide:signal]
@@ -40,12 +53,13 @@ InterruptWatcher::~InterruptWatcher()
 
 void InterruptWatcher::watch()
 {
-    const sigset_t signals = interruptSignal();
+    const sigset_t signals = interruptSignals();
     int signal = 0;
     while (sigwait(&signals, &signal) == 0 && !stopping_.load())
     {
-        raised_.store(true);
-        controller_.cancelProcess(); // may be called from any thread
+        int none = 0;
+        signal_.compare_exchange_strong(none, signal); // the first one counts
+        controller_.cancelProcess();                   // may be called from any thread
     }
 }
 // [guide:end]

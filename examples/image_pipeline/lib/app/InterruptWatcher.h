@@ -12,19 +12,23 @@ class Controller;
 
 namespace ImagePipeline {
 
-// Cancels a controller's run when the user presses Ctrl-C (SIGINT), synchronous runs included,
-// within the node being processed: its slices that have not started do not start. A thread of
-// its own waits for the signal (sigwait) and calls Controller::cancelProcess, which a signal
-// handler could not do: a handler may call only async-signal-safe functions.
+// Cancels a controller's run when the user presses Ctrl-C (SIGINT) or the process is asked to
+// end (SIGTERM), synchronous runs included, within the node being processed: its slices that
+// have not started do not start. A thread of its own waits for the signals (sigwait) and calls
+// Controller::cancelProcess, which a signal handler could not do: a handler may call only
+// async-signal-safe functions.
 //
-// sigwait receives the signal only while every thread of the process blocks it, so SIGINT must
-// be blocked before any other thread starts: main calls blockInterrupts first, and the threads
-// started later (the scheduler's among them) inherit the blocked signal.
+// sigwait receives a signal only while every thread of the process blocks it, so both must be
+// blocked before any other thread starts: main calls blockInterrupts first, and the threads
+// started later (the scheduler's among them) inherit the blocked signals. A signal that comes
+// when no watcher exists stays pending; pendingSignal tells it.
 class InterruptWatcher
 {
 public:
-    // Blocks SIGINT in the calling thread, and so in the threads it starts from now on.
+    // Blocks SIGINT and SIGTERM in the calling thread, and so in the threads it starts from now on.
     static void blockInterrupts();
+    // The blocked signal waiting for the process (SIGINT or SIGTERM), 0 for none.
+    static int pendingSignal();
 
     explicit InterruptWatcher(Oskan::DataFlow::Controller& controller);
     // Stops the waiting thread; a Ctrl-C after that is left blocked.
@@ -32,14 +36,16 @@ public:
     InterruptWatcher(const InterruptWatcher&) = delete;
     InterruptWatcher& operator=(const InterruptWatcher&) = delete;
 
-    // True once Ctrl-C was pressed while the watcher existed.
-    bool raised() const { return raised_.load(); }
+    // True once SIGINT or SIGTERM came while the watcher existed.
+    bool raised() const { return signal_.load() != 0; }
+    // The first of them that came, 0 for none.
+    int signal() const { return signal_.load(); }
 
 private:
     void watch();
 
     Oskan::DataFlow::Controller& controller_;
-    std::atomic<bool> raised_{false};
+    std::atomic<int> signal_{0};
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

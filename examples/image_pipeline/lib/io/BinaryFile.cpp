@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -54,9 +55,10 @@ std::string byteCount(std::uint64_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
-BinaryFile::Bytes readExactly(const std::string& path, int descriptor, std::uint64_t size)
+// Makes `bytes` `size` long and reads into it from its former end on.
+void readRest(const std::string& path, int descriptor, BinaryFile::Bytes& bytes, std::uint64_t size)
 {
-    BinaryFile::Bytes bytes;
+    std::size_t done = bytes.size();
     try
     {
         bytes.resize(size);
@@ -65,7 +67,6 @@ BinaryFile::Bytes readExactly(const std::string& path, int descriptor, std::uint
     {
         throw ImageFileError(path, "not enough memory to read its " + byteCount(size));
     }
-    std::size_t done = 0;
     while (done < bytes.size())
     {
         const ssize_t count = ::read(descriptor, bytes.data() + done, bytes.size() - done);
@@ -77,6 +78,12 @@ BinaryFile::Bytes readExactly(const std::string& path, int descriptor, std::uint
             throw ImageFileError(path, "cannot read: the file shrank while it was read");
         done += std::size_t(count);
     }
+}
+
+BinaryFile::Bytes readExactly(const std::string& path, int descriptor, std::uint64_t size)
+{
+    BinaryFile::Bytes bytes;
+    readRest(path, descriptor, bytes, size);
     return bytes;
 }
 
@@ -95,6 +102,19 @@ int openRegularFile(const std::string& path)
     return file.release();
 }
 
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return S_ISSOCK(mode) ? "a socket" : "something else";
+}
+
 std::uint64_t sizeOf(const std::string& path, int descriptor)
 {
     struct stat status = {};
@@ -103,11 +123,21 @@ std::uint64_t sizeOf(const std::string& path, int descriptor)
     return std::uint64_t(status.st_size);
 }
 
-void writeAll(const std::string& path, const std::string& temporary, const char* data, std::size_t size)
+// A new file only: never through a link, nor into anything already there.
+FileHandle createNew(const std::string& path, const std::string& temporary)
 {
-    FileHandle file(std::fopen(temporary.c_str(), "wb"));
+    Descriptor created(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (created.get() < 0)
+        throw ImageFileError(path, "cannot create: " + systemError());
+    FileHandle file(::fdopen(created.get(), "wb"));
     if (!file)
         throw ImageFileError(path, "cannot create: " + systemError());
+    created.release();
+    return file;
+}
+
+void writeAll(const std::string& path, FileHandle file, const char* data, std::size_t size)
+{
     if (std::fwrite(data, 1, size, file.get()) != size || std::fflush(file.get()) != 0)
         throw ImageFileError(path, "cannot write: " + systemError());
     if (std::fclose(file.release()) != 0)
@@ -127,9 +157,11 @@ void replaceWith(const std::string& path, const char* data, std::size_t size)
 {
     createFolderOf(path);
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    FileHandle file = createNew(path, temporary); // when it fails, there is nothing of ours to remove
     try
     {
-        writeAll(path, temporary, data, size);
+        writeAll(path, std::move(file), data, size);
+        BinaryFile::requireReplaceable(path); // checked last: nothing may appear there meanwhile
         if (std::rename(temporary.c_str(), path.c_str()) != 0)
             throw ImageFileError(path, "cannot replace: " + systemError());
     }
@@ -144,11 +176,21 @@ void replaceWith(const std::string& path, const char* data, std::size_t size)
 
 BinaryFile::Bytes BinaryFile::read(const std::string& path, std::uint64_t limit)
 {
+    return read(path, limit, StartCheck{0, nullptr});
+}
+
+BinaryFile::Bytes BinaryFile::read(const std::string& path, std::uint64_t limit, const StartCheck& checkStart)
+{
     const Descriptor file(openRegularFile(path));
     const std::uint64_t size = sizeOf(path, file.get());
     if (size > limit)
         throw ImageFileError(path, "file of " + byteCount(size) + " exceeds the limit of " + byteCount(limit));
-    return readExactly(path, file.get(), size);
+    if (!checkStart.check)
+        return readExactly(path, file.get(), size);
+    Bytes bytes = readExactly(path, file.get(), std::min<std::uint64_t>(checkStart.bytes, size));
+    checkStart.check(bytes);
+    readRest(path, file.get(), bytes, size);
+    return bytes;
 }
 
 BinaryFile::Bytes BinaryFile::readStart(const std::string& path, std::size_t count)
@@ -162,6 +204,27 @@ BinaryFile::Bytes BinaryFile::readStart(const std::string& path, std::size_t cou
     {
         return Bytes();
     }
+}
+
+void BinaryFile::requireReplaceable(const std::string& path)
+{
+    struct stat status = {};
+    if (::lstat(path.c_str(), &status) != 0)
+    {
+        if (errno == ENOENT)
+            return;
+        throw ImageFileError(path, "cannot look at what is there: " + systemError());
+    }
+    if (!S_ISREG(status.st_mode))
+        throw ImageFileError(path, std::string("not replaced: ") + kindOf(status.st_mode) + ", not a regular file");
+}
+
+bool BinaryFile::sameFile(const std::string& first, const std::string& second)
+{
+    struct stat firstStatus = {};
+    struct stat secondStatus = {};
+    return ::stat(first.c_str(), &firstStatus) == 0 && ::stat(second.c_str(), &secondStatus) == 0 &&
+           firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
 }
 
 void BinaryFile::replace(const std::string& path, const Bytes& bytes)

@@ -1,8 +1,10 @@
 #include "io/ImageDecoder.h"
 
-#include "io/DecoderMessages.h"
 #include "io/ExifOrientation.h"
+#include "io/JpegDecoder.h"
 #include "io/MalformedImage.h"
+#include "io/OpenCvLog.h"
+#include "io/PngDecoder.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -15,10 +17,10 @@ namespace ImagePipeline {
 
 namespace {
 
-cv::Mat decodeUnchanged(const std::vector<std::uint8_t>& bytes, const ImageHeader& header)
+cv::Mat decodeWithOpenCv(const std::vector<std::uint8_t>& bytes, const ImageHeader& header)
 {
+    OpenCvLog::keepWarningsQuiet();
     const char* format = formatName(header.format);
-    const DecoderMessages messages;
     cv::Mat decoded;
     try
     {
@@ -30,13 +32,21 @@ cv::Mat decodeUnchanged(const std::vector<std::uint8_t>& bytes, const ImageHeade
             throw std::bad_alloc();
         throw MalformedImage(std::string("cannot decode the ") + format + " data: " + error.err);
     }
-    const std::string problem = messages.summary();
     if (decoded.empty())
-        throw MalformedImage(std::string("corrupt or truncated ") + format + " data" +
-                             (problem.empty() ? "" : " (" + problem + ")"));
-    if (header.format == ImageFormat::kJpeg && !problem.empty())
-        throw MalformedImage("corrupt JPEG data (" + problem + ")");
+        throw MalformedImage(std::string("corrupt or truncated ") + format + " data");
     return decoded;
+}
+
+// The image as stored. JPEG and PNG go through their libraries under the program's own error
+// handling (their libraries print warnings and errors on standard error otherwise, and OpenCV
+// offers no hook); the others through OpenCV, whose decoders of them print nothing.
+cv::Mat decodeUnchanged(const std::vector<std::uint8_t>& bytes, const ImageHeader& header)
+{
+    if (header.format == ImageFormat::kJpeg)
+        return JpegDecoder::decode(bytes);
+    if (header.format == ImageFormat::kPng)
+        return PngDecoder::decode(bytes);
+    return decodeWithOpenCv(bytes, header);
 }
 
 cv::Mat eightBit(const cv::Mat& image)
@@ -56,6 +66,11 @@ ImageData splitChannels(const cv::Mat& image, const ImageHeader& header)
     data.format = header.format;
     if (image.channels() == 1 || image.channels() == 3)
         data.pixels = image;
+    else if (image.channels() == 2) // grey with alpha
+    {
+        cv::extractChannel(image, data.pixels, 0);
+        cv::extractChannel(image, data.alpha, 1);
+    }
     else if (image.channels() == 4)
     {
         cv::extractChannel(image, data.alpha, 3);

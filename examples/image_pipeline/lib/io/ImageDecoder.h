@@ -8,11 +8,11 @@
 
 namespace ImagePipeline {
 
-// Decodes an image file's bytes with OpenCV, every layout as stored (cv::IMREAD_UNCHANGED), and
-// brings the result into the pipeline's form (ImageData): 16-bit samples scaled to 8 bits,
-// alpha split off, the grey of a grey-with-alpha PNG (which OpenCV expands to colour) kept
-// grey, and the EXIF orientation applied (OpenCV applies it only when it drops the alpha).
-// What the decoders write to standard error is kept from the terminal (DecoderMessages).
+// Decodes an image file's bytes, every layout as stored: JPEG with libjpeg (JpegDecoder), PNG
+// with libpng (PngDecoder), the others with OpenCV (cv::IMREAD_UNCHANGED). Brings the result
+// into the pipeline's form (ImageData): 16-bit samples scaled to 8 bits, alpha split off, grey
+// with alpha kept grey, and the EXIF orientation applied. Nothing is written to standard error
+// and no lock is shared: decodes of different images run at the same time.
 
 class ImageDecoder
 {

@@ -1,11 +1,15 @@
 #include "io/ImageEncoder.h"
 
-#include "io/DecoderMessages.h"
 #include "io/ImageFileError.h"
+#include "io/JpegEncoder.h"
+#include "io/OpenCvLog.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <new>
+#include <stdexcept>
 
 namespace ImagePipeline {
 
@@ -79,11 +83,26 @@ const char* extensionOf(ImageFormat format)
 
 std::vector<int> parametersFor(ImageFormat format)
 {
-    if (format == ImageFormat::kJpeg)
-        return {cv::IMWRITE_JPEG_QUALITY, kQuality};
     if (format == ImageFormat::kWebp)
         return {cv::IMWRITE_WEBP_QUALITY, kQuality};
     return {};
+}
+
+// OpenCV's WebP encoder asserts "size > 0" when libwebp returned nothing, which it does when
+// memory runs out (the image is valid by then: its size and layout were checked).
+bool outOfMemoryInWebp(ImageFormat format, const cv::Exception& error)
+{
+    return format == ImageFormat::kWebp && error.code == cv::Error::StsAssert && error.err == "size > 0";
+}
+
+// Empty when OpenCV's encoder failed without saying why.
+std::vector<std::uint8_t> encodeWithOpenCv(const char* extension, ImageFormat format, const ImageData& image)
+{
+    OpenCvLog::keepWarningsQuiet();
+    std::vector<std::uint8_t> bytes;
+    if (!cv::imencode(extension, layoutFor(format, image), bytes, parametersFor(format)))
+        bytes.clear();
+    return bytes;
 }
 
 } // namespace
@@ -96,20 +115,25 @@ std::vector<std::uint8_t> ImageEncoder::encode(const std::string& path, ImageFor
                                        ", which holds black and white only (write PGM instead)");
     if (image.pixels.empty())
         throw ImageFileError(path, "nothing to write: the image is empty");
-    const DecoderMessages messages;
+    const std::string failure = std::string("cannot encode as ") + formatName(format);
     std::vector<std::uint8_t> bytes;
-    bool encoded = false;
     try
     {
-        encoded = cv::imencode(extension, layoutFor(format, image), bytes, parametersFor(format));
+        bytes = format == ImageFormat::kJpeg ? JpegEncoder::encode(layoutFor(format, image), kQuality)
+                                             : encodeWithOpenCv(extension, format, image);
     }
     catch (const cv::Exception& error)
     {
-        throw ImageFileError(path, std::string("cannot encode as ") + formatName(format) + ": " + error.err);
+        if (error.code == cv::Error::StsNoMem || outOfMemoryInWebp(format, error))
+            throw std::bad_alloc();
+        throw ImageFileError(path, failure + ": " + error.err);
     }
-    if (!encoded)
-        throw ImageFileError(path, std::string("cannot encode as ") + formatName(format) +
-                                       (messages.summary().empty() ? "" : ": " + messages.summary()));
+    catch (const std::runtime_error& error)
+    {
+        throw ImageFileError(path, failure + ": " + error.what());
+    }
+    if (bytes.empty())
+        throw ImageFileError(path, failure);
     return bytes;
 }
 

@@ -21,10 +21,13 @@ namespace ImagePipeline {
 //               dropped
 //   PBM         not written: it holds black and white only
 // Every sample is written with 8 bits. No metadata is written (no EXIF, no colour profile).
+// JPEG goes through libjpeg (JpegEncoder), the others through OpenCV; nothing is written to
+// standard error and no lock is shared: encodes of different images run at the same time.
 class ImageEncoder
 {
 public:
-    // Throws ImageFileError naming `path` when the format cannot be written or encoding fails.
+    // Throws ImageFileError naming `path` when the format cannot be written or encoding fails,
+    // std::bad_alloc when memory runs out (OpenCV's WebP encoder's "size > 0" included).
     static std::vector<std::uint8_t> encode(const std::string& path, ImageFormat format, const ImageData& image);
 };
 

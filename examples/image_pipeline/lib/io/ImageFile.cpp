@@ -20,7 +20,12 @@ std::string sizeText(const ImageHeader& header)
 
 ImageData decodeWithin(const std::string& path, const ImageLimits& limits)
 {
-    const BinaryFile::Bytes bytes = BinaryFile::read(path, limits.fileBytes);
+    // A file that is no image is refused by its first bytes, before the rest is read.
+    const BinaryFile::StartCheck knownKind{ImageHeaderReader::kSignatureBytes, [](const BinaryFile::Bytes& start) {
+                                               if (!start.empty())
+                                                   ImageHeaderReader::requireKnownKind(start);
+                                           }};
+    const BinaryFile::Bytes bytes = BinaryFile::read(path, limits.fileBytes, knownKind);
     if (bytes.empty())
         throw ImageFileError(path, "empty file");
     const ImageHeader header = ImageHeaderReader::read(bytes);

@@ -10,12 +10,17 @@
 
 namespace ImagePipeline {
 
-ImageHeader ImageHeaderReader::read(const std::vector<std::uint8_t>& bytes)
+ImageFormat ImageHeaderReader::requireKnownKind(const std::vector<std::uint8_t>& start)
 {
-    const std::optional<ImageFormat> format = formatOf(bytes);
+    const std::optional<ImageFormat> format = formatOf(start);
     if (!format)
         throw MalformedImage("unsupported kind of file (PNG, JPEG, TIFF, BMP, WebP, PBM, PGM and PPM are read)");
-    switch (*format)
+    return *format;
+}
+
+ImageHeader ImageHeaderReader::read(const std::vector<std::uint8_t>& bytes)
+{
+    switch (requireKnownKind(bytes))
     {
     case ImageFormat::kPng:
         return PngHeaderReader::read(bytes);

@@ -22,6 +22,9 @@ public:
     // The kind of file that begins with `start` (its first kSignatureBytes bytes, or all of a
     // shorter file); nothing for a kind that is not read.
     static std::optional<ImageFormat> formatOf(const std::vector<std::uint8_t>& start);
+    // The kind of file that begins with `start`; throws MalformedImage "unsupported kind of
+    // file" for a kind that is not read.
+    static ImageFormat requireKnownKind(const std::vector<std::uint8_t>& start);
 };
 
 } // namespace ImagePipeline

@@ -26,20 +26,42 @@ bool standsAlone(std::uint8_t marker)
     return (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01; // RSTn, TEM: no length
 }
 
-void readFrameHeader(ByteReader& reader, std::size_t segment, ImageHeader& header)
+struct FrameHeader
 {
-    const int precision = reader.u8At(segment);
-    header.height = reader.u16At(segment + 1);
-    header.width = reader.u16At(segment + 3);
-    const int components = reader.u8At(segment + 5);
-    if (precision != 8)
-        reader.fail("unsupported JPEG: " + std::to_string(precision) + "-bit samples (8-bit ones are read)");
-    if (header.width == 0 || header.height == 0)
+    int precision;
+    std::uint32_t height;
+    std::uint32_t width;
+    int components;
+
+    bool operator==(const FrameHeader& other) const
+    {
+        return precision == other.precision && height == other.height && width == other.width &&
+               components == other.components;
+    }
+    std::string text() const
+    {
+        return std::to_string(width) + " x " + std::to_string(height) + ", " + std::to_string(components) +
+               " component(s) of " + std::to_string(precision) + " bits";
+    }
+};
+
+FrameHeader readFrameHeader(const ByteReader& reader, std::size_t segment)
+{
+    return {reader.u8At(segment), reader.u16At(segment + 1), reader.u16At(segment + 3), reader.u8At(segment + 5)};
+}
+
+void takeFrameHeader(const ByteReader& reader, const FrameHeader& frame, ImageHeader& header)
+{
+    if (frame.precision != 8)
+        reader.fail("unsupported JPEG: " + std::to_string(frame.precision) + "-bit samples (8-bit ones are read)");
+    if (frame.width == 0 || frame.height == 0)
         reader.fail("unsupported JPEG: no size in its frame header");
-    if (components != 1 && components != 3 && components != 4)
-        reader.fail("corrupt JPEG: " + std::to_string(components) + " components");
-    header.bitsPerSample = precision;
-    header.grey = components == 1;
+    if (frame.components != 1 && frame.components != 3 && frame.components != 4)
+        reader.fail("corrupt JPEG: " + std::to_string(frame.components) + " components");
+    header.width = frame.width;
+    header.height = frame.height;
+    header.bitsPerSample = frame.precision;
+    header.grey = frame.components == 1;
 }
 
 // From just after a scan's header: the position of the marker that ends its entropy-coded data
@@ -71,6 +93,7 @@ ImageHeader JpegHeaderReader::read(const std::vector<std::uint8_t>& bytes)
     ByteReader reader(bytes, ByteReader::Order::kBigEndian, "JPEG");
     reader.skip(2);
     bool haveFrame = false;
+    FrameHeader first = {};
     while (true)
     {
         if (reader.remaining() < 2)
@@ -96,8 +119,16 @@ ImageHeader JpegHeaderReader::read(const std::vector<std::uint8_t>& bytes)
         {
             if (length < 8)
                 reader.fail("corrupt JPEG: frame header of " + std::to_string(length) + " bytes");
-            readFrameHeader(reader, segment, header);
-            haveFrame = true;
+            const FrameHeader frame = readFrameHeader(reader, segment);
+            if (!haveFrame)
+            {
+                takeFrameHeader(reader, frame, header); // the decoder's: it decodes the first frame
+                first = frame;
+                haveFrame = true;
+            }
+            else if (!(frame == first))
+                reader.fail("corrupt JPEG: its frame headers disagree (" + first.text() + ", then " + frame.text() +
+                            ")");
         }
         else if (marker == kExifSegment && reader.matchesAt(segment, std::string("Exif\0\0", 6)))
             header.orientation = ExifOrientation::readAfterPrefix(bytes.data() + segment, length - 2u);

@@ -99,6 +99,8 @@ ImageHeader TiffHeaderReader::read(const std::vector<std::uint8_t>& bytes)
     if (sampleFormat != kUnsignedIntegers || header.bitsPerSample < 1 || header.bitsPerSample > 16)
         reader.fail("unsupported TIFF: " + std::to_string(header.bitsPerSample) + "-bit samples of format " +
                     std::to_string(sampleFormat) + " (unsigned integers of up to 16 bits are read)");
+    if (samples < 1 || samples > 4)
+        reader.fail("unsupported TIFF: " + std::to_string(samples) + " samples per pixel (1 to 4 are read)");
     header.grey = photometric == kMinIsWhite || photometric == kMinIsBlack;
     header.alpha = extraSamples > 0 && samples > (header.grey ? 1u : 3u);
     return header;

@@ -9,7 +9,8 @@ namespace ImagePipeline {
 
 // Reads the first image directory (IFD) of a TIFF file: size, bits and kind of its samples,
 // and whether it has an alpha channel. Only unsigned integer samples of up to 16 bits are
-// accepted. The decoder applies the TIFF orientation tag itself, so the header leaves it at 1.
+// accepted, of 1 to 4 samples per pixel. The decoder applies the TIFF orientation tag itself, so
+// the header leaves it at 1.
 class TiffHeaderReader
 {
 public:

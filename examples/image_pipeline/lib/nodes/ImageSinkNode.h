@@ -11,7 +11,8 @@ namespace ImagePipeline {
 // Writes the image on input "image", with the alpha channel on input "alpha" (an empty matrix
 // for none), to the file of parameter "path", in the format its extension names (ImageFile:
 // .png, .jpg, .tif, .bmp, .webp, .pgm, .ppm). The file is replaced as a whole: a failed write
-// leaves no partial file.
+// leaves no partial file. Only a regular file is replaced: anything else at the path fails the
+// write and is left as it is.
 class ImageSinkNode : public ImageNode
 {
 public:
