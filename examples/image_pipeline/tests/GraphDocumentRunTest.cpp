@@ -84,6 +84,42 @@ TEST(GraphDocumentRun, NamesABrokenDocumentInOneLineWithStatusOneAndWritesNothin
                                folder.file("missing.json") + "\"\n");
 }
 
+// The document a run saves is an output like the others: it never replaces the input, with or
+// without --graph, and the refusal comes before any work.
+TEST(GraphDocumentRun, NeverSavesTheDocumentOverTheInput)
+{
+    TemporaryFolder folder;
+    const std::string out = folder.file("out");
+    ASSERT_EQ(runProgram({"--output-dir", out, "--set", "source.width=64", "--set", "source.height=48", "--save-graph",
+                          folder.file("pipeline.json")})
+                  .status,
+              DemoApplication::kSuccess);
+    const std::string input = out + "/result.png";
+    const std::string image = contentOf(input);
+    const std::string document = contentOf(folder.file("pipeline.json"));
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string keptPath;
+    } cases[] = {
+        {"built-in pipeline", {"--output-dir", folder.file("other"), "--save-graph", input, input}, input},
+        {"document",
+         {"--output-dir", folder.file("other"), "--graph", folder.file("pipeline.json"), "--save-graph", input, input},
+         input},
+    };
+    for (const auto& refused : cases)
+    {
+        SCOPED_TRACE(refused.name);
+        const ProgramRun run = runProgram(refused.arguments);
+        EXPECT_EQ(run.status, DemoApplication::kFailure);
+        EXPECT_NE(run.err.find(input + ": not replaced: it is the input file"), std::string::npos) << run.err;
+        EXPECT_EQ(contentOf(refused.keptPath), image);
+        EXPECT_FALSE(std::filesystem::exists(folder.file("other"))) << "nothing written";
+    }
+    EXPECT_EQ(contentOf(folder.file("pipeline.json")), document);
+}
+
 TEST(GraphDocumentRun, RefusesSettingsBesideADocument)
 {
     const ProgramRun run = runProgram({"--graph", "pipeline.json", "--set", "blur.sigma=2"});

@@ -35,6 +35,7 @@
 #include <ostream>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace ImagePipeline {
 
@@ -172,8 +173,6 @@ void DemoApplication::configure(Pipeline& pipeline, const CommandLine& options)
     pipeline.sink().path().set(toString(inFolder(options, "result" + extension_)));
     for (const std::string& setting : options.settings)
         pipeline.setParameter(setting);
-    if (!options.saveGraphPath.empty())
-        PipelineDocument::save(pipeline, options.saveGraphPath);
 }
 
 int DemoApplication::runDocument(const CommandLine& options)
@@ -189,9 +188,11 @@ void DemoApplication::refuseDestructiveOutputs(Pipeline& pipeline, const Command
     const std::string resultPath = toStdString(pipeline.sink().path().value());
     if (resultPath.empty())
         throw UsageError("sink.path is empty: it names the file the result is written to");
-    OutputGuard(options.inputPath)
-        .check({resultPath, secondRunPath(resultPath), inputCopyPath(options), inFolder(options, kGraphDotName),
-                inFolder(options, kGraphPictureName)});
+    std::vector<std::string> outputs{resultPath, secondRunPath(resultPath), inputCopyPath(options),
+                                     inFolder(options, kGraphDotName), inFolder(options, kGraphPictureName)};
+    if (!options.saveGraphPath.empty())
+        outputs.push_back(options.saveGraphPath);
+    OutputGuard(options.inputPath).check(outputs);
 }
 
 std::string DemoApplication::inputCopyPath(const CommandLine& options) const
@@ -202,6 +203,8 @@ std::string DemoApplication::inputCopyPath(const CommandLine& options) const
 int DemoApplication::runDemo(Pipeline& pipeline, const CommandLine& options, const InterruptWatcher& interrupt)
 {
     interrupt_ = &interrupt;
+    if (!options.saveGraphPath.empty()) // the graph after any --set, once no output was refused
+        PipelineDocument::save(pipeline, options.saveGraphPath);
     out_ << "Oskan DataFlow image pipeline, " << Oskan::DataFlow::internal::ControllerImpl::schedulerThreadCount()
          << " scheduler thread(s)\n";
     if (runFirst(pipeline, interrupt))

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoApplication.h"
 #include "app/GraphFileError.h"
+#include "app/OutputGuard.h"
 #include "app/PipelineDocument.h"
 #include "nodes/ImageSinkNode.h"
 #include "nodes/ImageSourceNode.h"
@@ -15,6 +16,7 @@
 #include <oskan/data_flow/kit/StringConversions.h>
 
 #include <ostream>
+#include <vector>
 
 namespace ImagePipeline {
 
@@ -69,10 +71,16 @@ int DocumentGraphRun::run(const CommandLine& options)
         throw GraphFileError(options.graphPath, "the document names no sink to run the graph from");
     for (const auto& note : graph.notes())
         out_ << "Note: " << note << "\n";
-    const std::string resultPath = resultPath_(chooseInput(graph, options.inputPath));
+    const std::string inputPath = chooseInput(graph, options.inputPath);
+    const std::string resultPath = resultPath_(inputPath);
     for (Oskan::DataFlow::Node* node : graph.nodes())
         if (auto* sink = dynamic_cast<ImageSinkNode*>(node))
             sink->path().set(toString(resultPath));
+    // Before any work: no output replaces the input or anything that is not a regular file.
+    std::vector<std::string> outputs{resultPath};
+    if (!options.saveGraphPath.empty())
+        outputs.push_back(options.saveGraphPath);
+    OutputGuard(inputPath).check(outputs);
     if (!options.saveGraphPath.empty())
         PipelineDocument::saveFile(options.saveGraphPath, controller, graph.types());
     out_ << "Running the graph of " << options.graphPath << ": " << graph.nodes().size() << " node(s)\n";
