@@ -106,9 +106,10 @@ void Controller::takeStatusOf(const Controller& other)
 
 bool Controller::addNode(Node* node)
 {
-    OSKAN_ENFORCE(node != NULL);
+    // A refusal comes first: it never throws.
     if (controllerStatus() != eStopped)
         return false;
+    OSKAN_ENFORCE(node != NULL);
     OSKAN_ALLOCATING(m_nodes.push_back(node));
     node->setController(*this);
     return true;
@@ -185,10 +186,10 @@ Node* Controller::getSinkNode() const
 
 bool Controller::registerProcessingCallback(ProcessingCallback callback)
 {
-    // Every later walk would call it.
-    OSKAN_ENFORCE(callback != NULL);
     if (controllerStatus() != eStopped)
         return false;
+    // Every later walk would call it.
+    OSKAN_ENFORCE(callback != NULL);
     return OSKAN_ALLOCATING(m_processing_callbacks.insert(callback)).second;
 }
 
@@ -524,7 +525,8 @@ bool Controller::flushGraph()
 
 void Controller::processAsync()
 {
-    OSKAN_ENFORCE(m_impl->root() != NULL);
+    const internal::FrameGroup* root = m_impl->root();
+    OSKAN_ENFORCE(root != NULL);
     saveException(nullptr);
     const teControllerStatus before = controllerStatus();
     setStatus(eRunning);
