@@ -229,8 +229,10 @@ private:
         if constexpr (std::is_enum_v<T> && detail::ListsEnumerators<T>::value)
         {
             for (const T& enumerator : Enumerators<T>::values)
-                OSKAN_ALLOCATING(phrase +=
-                                 (&enumerator == &Enumerators<T>::values[0] ? "" : ", ") + toText(enumerator));
+            {
+                const char* const separator = &enumerator == &Enumerators<T>::values[0] ? "" : ", ";
+                OSKAN_ALLOCATING(phrase += separator + toText(enumerator));
+            }
         }
         return phrase;
     }
