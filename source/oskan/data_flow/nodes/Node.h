@@ -209,6 +209,8 @@ protected:
     /// Appends an output connector, which the node does not own.
     void addOutput(OutputConnector* output);
     /// Registers a parameter that the node does not own (held with a NullDeleter).
+    /// @throws InternalException "parameter" for a null parameter (the set takes no empty
+    /// pointer); nothing is registered.
     void registerParameter(ParameterBase* parameter);
     /// True for every parameter; registerParameter does not ask it.
     bool hasUniqueName(ParameterBase* parameter) const;
