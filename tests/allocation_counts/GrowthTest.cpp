@@ -7,6 +7,7 @@
 #include "support/TestConnectors.h"
 #include "support/TestParameter.h"
 
+#include <oskan/data_flow/kit/ValueParameter.h>
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 
 #include <oskan/core/NullDeleter.h>
@@ -61,6 +62,17 @@ TEST_F(Growth, ConvertingParametersToConnectorsGrowsTheInputsGeometrically)
     EXPECT_LE(taggedAllocationsSoFar() - before, kListRequestsAllowed);
     EXPECT_EQ(node.numberOfInputs(), kAppends);
     EXPECT_EQ(node.input(kAppends - 1), created.back().get());
+}
+
+// Each input made for a kit parameter is one block of its own; the parameter's list of them grows
+// geometrically besides.
+TEST_F(Growth, AKitParametersInputsGrowItsListGeometrically)
+{
+    Oskan::DataFlow::Kit::ValueParameter<int> gain("gain", "", 1);
+    const std::size_t before = taggedAllocationsSoFar();
+    for (std::size_t i = 0; i < kAppends; ++i)
+        gain.createInputConnector(nullptr);
+    EXPECT_LE(taggedAllocationsSoFar() - before, kAppends + kListRequestsAllowed);
 }
 
 // Each range insert appends one duplicate; beyond the duplicates' own memory, the list asks for

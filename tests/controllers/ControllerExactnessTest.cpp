@@ -86,6 +86,33 @@ TEST_F(ControllerExactnessTest, NullNodesAndCallbacksAreRefusedWithAnExceptionAn
     EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
 }
 
+// A controller that must refuse an edit answers false before it looks at the argument, so that a
+// refused call never throws, a null one included: while it runs and while it is cancelled.
+TEST_F(ControllerExactnessTest, ARefusedCallReturnsFalseBeforeTheNullCheck)
+{
+    const auto expectRefusedQuietly = [](Controller& controller) {
+        EXPECT_NO_THROW(EXPECT_FALSE(controller.addNode(nullptr)));
+        EXPECT_NO_THROW(EXPECT_FALSE(controller.registerProcessingCallback(nullptr)));
+        EXPECT_EQ(controller.nodesBegin(), controller.nodesEnd());
+    };
+    {
+        SCOPED_TRACE("running");
+        Controller controller;
+        TestNode sink("Sink", 0, 0);
+        sink.work = [&](TestNode&) { expectRefusedQuietly(controller); };
+        controller.setSinkNode(&sink);
+        controller.process();
+        EXPECT_EQ(sink.processCount(), 1);
+    }
+    {
+        SCOPED_TRACE("cancelled");
+        Controller controller;
+        controller.cancelProcess();
+        expectRefusedQuietly(controller);
+        controller.getImpl()->resetIfCancelled();
+    }
+}
+
 // A failing slice reports to the controller whose processSlices runs the loop: here the node
 // names no controller at all, or one that was destroyed.
 TEST_F(ControllerExactnessTest, AFailingSliceReportsToTheControllerRunningTheLoop)

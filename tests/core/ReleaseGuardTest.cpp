@@ -66,6 +66,21 @@ TEST_F(ReleaseGuardDeathTest, ABlockFromPlainNewStopsTheProcessAtTheRelease)
         std::string("the release at host.cpp:43 .*") + kStopMessage);
 }
 
+TEST_F(ReleaseGuardDeathTest, APointerIntoReadOnlyMemoryGetsTheMessage)
+{
+    // A pointer into memory that can be read but not written, such as a constant's: the guard
+    // must not fault writing the header there.
+    EXPECT_DEATH(
+        {
+            const long page = sysconf(_SC_PAGESIZE);
+            char* pages =
+                static_cast<char*>(mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+            mprotect(pages, page, PROT_READ);
+            releaseAt(pages + 64, "constant.cpp", 5);
+        },
+        std::string("the release at constant.cpp:5 .*") + kStopMessage);
+}
+
 TEST_F(ReleaseGuardDeathTest, APointerAfterAnUnmappedPageStillGetsTheMessage)
 {
     // Another allocator's block may start a page whose predecessor is not mapped; the guard must

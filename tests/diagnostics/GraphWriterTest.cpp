@@ -3,6 +3,7 @@
 #include "TestGraph.h"
 #include "support/LibraryTest.h"
 
+#include <oskan/data_flow/connectors/Connect.h>
 #include <oskan/data_flow/diagnostics/GraphWriter.h>
 #include <oskan/data_flow/diagnostics/NodeDebugUtils.h>
 
@@ -162,6 +163,20 @@ TEST_F(GraphWriterTest, ExceptionFromADumpPassesOnAndKeepsTheTextWritten)
     std::ostringstream sourceDump;
     sourceDump << source;
     EXPECT_EQ(text.str(), kSeparator + sourceDump.str() + "partial");
+}
+
+// Names are written byte for byte: a line break in a name breaks the dump's line there.
+TEST_F(GraphWriterTest, NamesWithLineBreaksAreWrittenRaw)
+{
+    NamedNode source("two\nlines", {}, {"out\nput"});
+    NamedNode sink("Sink", {"in"}, {});
+    Oskan::DataFlow::Connect(source.out(0), sink.in(0));
+    std::ostringstream text;
+    text << GraphWriter(&sink);
+    EXPECT_EQ(
+        text.str(),
+        kSeparator + "Node two\nlines [0]\n  0 inputs\n  1 outputs\n  two\nlines [0] : out\nput -> Sink [0] : in\n" +
+            "Node Sink [0]\n  1 inputs\n  two\nlines [0] : out\nput -> Sink [0] : in\n  0 outputs\n" + kSeparator);
 }
 
 } // namespace

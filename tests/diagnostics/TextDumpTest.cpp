@@ -172,5 +172,26 @@ TEST_F(TextDumpTest, OverridingDebugWriteDecidesTheTextEverywhere)
     EXPECT_EQ(graph.str(), separator + "\ncustom Custom [0]\n" + dump(sink) + separator + "\n");
 }
 
+// Every piece is written as it is formed: when the identifier of a peer that the registry does
+// not know throws, the pieces before it on its line stay in the stream, as the lines before do.
+TEST_F(TextDumpTest, AFailingPeerIdentifierLeavesThePiecesWrittenBeforeIt)
+{
+    NamedNode stranger("Stranger", {"in"}, {"out"});
+    Oskan::DataFlow::Library::terminate();
+    Oskan::DataFlow::Library::initialize();
+    NamedNode consumer("Consumer", {"source"}, {});
+    NamedNode producer("Producer", {}, {"result"});
+    Oskan::DataFlow::Connect(stranger.out(0), consumer.in(0));
+    Oskan::DataFlow::Connect(producer.out(0), stranger.in(0));
+
+    const std::string missing = "pIndexMap_->find( pNode ) != pIndexMap_->end()";
+    std::ostringstream consumerText;
+    EXPECT_EQ(internalErrorText([&] { consumerText << consumer; }), missing);
+    EXPECT_EQ(consumerText.str(), "Node Consumer [0]\n  1 inputs\n  ");
+    std::ostringstream producerText;
+    EXPECT_EQ(internalErrorText([&] { producerText << producer; }), missing);
+    EXPECT_EQ(producerText.str(), "Node Producer [0]\n  0 inputs\n  1 outputs\n  Producer [0] : result -> ");
+}
+
 } // namespace
 } // namespace OskanTest

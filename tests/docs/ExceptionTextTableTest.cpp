@@ -52,7 +52,8 @@ TEST(ExceptionTextTable, ListsEveryTextTheSourcesThrow)
     // The scanner finds the texts the documents promise, so that an empty table cannot pass.
     for (const char* known :
          {"pSink", "ConnectorsAreCompatible(out, in)", "Cycle of links: the node is its own producer",
-          "wait inside a frame of its own controller", "!bDuplicate", "Range error: iInput < aInputs_.size()"})
+          "wait inside a frame of its own controller", "!bDuplicate", "Range error: iInput < aInputs_.size()",
+          "Enforce root != NULL", "Enforce new_task != NULL"})
         EXPECT_EQ(thrown.count(known), 1u) << "the scanner missed " << known;
     const std::set<std::string> listed = listedTexts(tableSection());
     ASSERT_FALSE(listed.empty()) << "README.md has no section \"Exception texts\" with a table";

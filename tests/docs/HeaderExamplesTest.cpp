@@ -12,6 +12,19 @@
 #include <string>
 #include <vector>
 
+// [guide:enumerators]
+enum class Level
+{
+    low,
+    high
+};
+template <>
+struct Oskan::DataFlow::Kit::Enumerators<Level>
+{
+    static constexpr Level values[] = {Level::low, Level::high};
+};
+// [guide:end]
+
 namespace {
 
 using namespace Oskan::DataFlow;
@@ -143,6 +156,16 @@ TEST(HeaderExamples, AGraphDocumentSavesAGraphThatLoadsAgainToTheSameDocument)
         other.removeAllNodes();
     }
     controller.removeAllNodes();
+}
+
+TEST(HeaderExamples, AnEnumerationParameterTakesOnlyItsListedEnumerators)
+{
+    Kit::ValueParameter<Level> level("level", "", Level::low);
+    EXPECT_FALSE(level.set(static_cast<Level>(2)));
+    EXPECT_EQ(level.refusal(), "level must be one of 0, 1");
+    std::istringstream high("1");
+    EXPECT_TRUE(level.read(high));
+    EXPECT_EQ(level.value(), Level::high);
 }
 
 } // namespace

@@ -62,6 +62,26 @@ enum class Quality
     unlisted
 };
 
+// An enumeration whose parameter accepts the enumerators listed for it.
+enum class Level
+{
+    low,
+    high,
+    unlisted
+};
+
+} // namespace
+} // namespace OskanTest
+
+template <>
+struct Oskan::DataFlow::Kit::Enumerators<OskanTest::Level>
+{
+    static constexpr OskanTest::Level values[] = {OskanTest::Level::low, OskanTest::Level::high};
+};
+
+namespace OskanTest {
+namespace {
+
 const char* const kDraftName = "draft, quick to compute";
 const char* const kFineName = "fine, slow to compute";
 
@@ -238,6 +258,16 @@ void readChoice(Attempt& attempt, bool refused)
     expectChange(
         attempt, parameter, [&](Kit::ValueParameter<Quality>& p) { return readFrom(p, content); }, true,
         Shown<Quality>(Quality::fine, "", true));
+}
+
+// A value that no listed enumerator has is refused with the listed numbers.
+void setUnlistedEnumerator(Attempt& attempt)
+{
+    Kit::ValueParameter<Level> parameter(longName("level"), "", Level::high);
+    prepare(parameter);
+    expectChange(
+        attempt, parameter, [](Kit::ValueParameter<Level>& p) { return p.set(Level::unlisted); }, false,
+        Shown<Level>(Level::high, parameter.name() + " must be one of 0, 1", false));
 }
 
 void constructText(Attempt& attempt)
@@ -672,6 +702,7 @@ std::vector<SweepCase> kitSweepCases()
         {"Kit::ChoiceParameter::duplicate", duplicateChoice},
         {"Kit::ValueParameter::set", [](Attempt& a) { setText(a, false); }},
         {"Kit::ValueParameter::set refused", [](Attempt& a) { setText(a, true); }},
+        {"Kit::ValueParameter::set of an unlisted enumerator", setUnlistedEnumerator},
         {"Kit::ValueParameter::assign", [](Attempt& a) { assignText(a, true); }},
         {"Kit::ValueParameter::assign of another class", [](Attempt& a) { assignText(a, false); }},
         {"Kit::ValueParameter::read of a text", readText},

@@ -1,8 +1,11 @@
+#include <oskan/data_flow/DataFlowLibrary.h>
 #include <oskan/data_flow/kit/CoreLibraryGuard.h>
 
 #include <oskan/core/CoreLibrary.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -53,6 +56,23 @@ TEST_F(CoreLibraryGuardTest, OfNestedGuardsOnlyTheOuterOneStopsTheCore)
         EXPECT_TRUE(Library::isInitialized()) << "the inner guard did not start it, so it did not stop it";
     }
     EXPECT_FALSE(Library::isInitialized());
+}
+
+// A guard that ends while the framework is started (declared after it) leaves the core started,
+// so that the framework's own stop still works instead of failing quietly for good.
+TEST_F(CoreLibraryGuardTest, AGuardEndingBeforeTheFrameworkLeavesTheCoreForItsStop)
+{
+    Library::terminate();
+    std::optional<Oskan::DataFlow::AutoInitializer> framework;
+    {
+        const CoreLibraryGuard guard;
+        EXPECT_TRUE(guard.startedCore());
+        framework.emplace();
+    }
+    EXPECT_TRUE(Library::isInitialized()) << "the framework still needs the core to stop";
+    framework.reset();
+    EXPECT_FALSE(Oskan::DataFlow::Library::isInitialized()) << "the framework stopped";
+    Library::terminate();
 }
 
 } // namespace

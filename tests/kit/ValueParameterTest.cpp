@@ -3,11 +3,14 @@
 #include "support/TestConnectors.h"
 #include "support/TestParameter.h"
 
+#include <oskan/data_flow/connectors/Connect.h>
+
 #include <oskan/core/Allocation.h>
 #include <oskan/core/ParameterException.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -25,6 +28,29 @@ enum class Level : unsigned char
     low,
     high
 };
+
+// An enumeration without a fixed underlying type, whose values are only those its enumerators span.
+enum Shade
+{
+    dark,
+    bright
+};
+
+} // namespace
+
+template <>
+struct Oskan::DataFlow::Kit::Enumerators<Level>
+{
+    static constexpr Level values[] = {Level::low, Level::high};
+};
+
+template <>
+struct Oskan::DataFlow::Kit::Enumerators<Shade>
+{
+    static constexpr Shade values[] = {dark, bright};
+};
+
+namespace {
 
 template <class T>
 std::string written(const Kit::ValueParameter<T>& parameter)
@@ -73,6 +99,60 @@ TEST_F(ValueParameterTest, TextFormReadsBackExactly)
     expectRoundTrip<String>(" two words\n", "x", " two words\n");
     expectRoundTrip<std::string>("", "x", "");
     expectRoundTrip<Level>(Level::high, Level::low, "1");
+}
+
+// An enumeration parameter takes only the enumerators listed for it: a number that names none is
+// never turned into a value, and a value that none has is refused by every way in.
+TEST_F(ValueParameterTest, AnEnumerationAcceptsOnlyItsListedEnumerators)
+{
+    for (const char* text : {"7", "2", "-1", "255"})
+    {
+        SCOPED_TRACE(text);
+        Kit::ValueParameter<Level> level("level", "", Level::high);
+        EXPECT_FALSE(readText(level, text));
+        EXPECT_EQ(level.value(), Level::high);
+        EXPECT_EQ(std::string(level.refusal().c_str()), std::string("level cannot be read from \"") + text + "\"");
+        Kit::ValueParameter<Shade> shade("shade", "", bright);
+        EXPECT_FALSE(readText(shade, text));
+        EXPECT_EQ(shade.value(), bright);
+    }
+    Kit::ValueParameter<Shade> shade("shade", "", bright);
+    EXPECT_TRUE(readText(shade, " 0 "));
+    EXPECT_EQ(shade.value(), dark);
+
+    Kit::ValueParameter<Level> level("level", "", Level::low);
+    const Level unnamed = static_cast<Level>(9);
+    EXPECT_FALSE(level.set(unnamed));
+    EXPECT_EQ(level.refusal(), "level must be one of 0, 1");
+    EXPECT_EQ(level.value(), Level::low);
+    const Kit::ValueParameter<Level> source("source", "", Level::high);
+    EXPECT_TRUE(level.assign(source));
+    EXPECT_EQ(level.value(), Level::high);
+
+    Kit::TypedOutputConnector<Level> producer("producer", nullptr);
+    Oskan::DataFlow::Connect(*level.createInputConnector(nullptr), producer);
+    producer.publish(unnamed);
+    EXPECT_THROW(producer.connectedInput()->preProcess(), Oskan::ParameterException);
+    EXPECT_EQ(level.value(), Level::high);
+    producer.disconnect();
+}
+
+// NaN is one value: holding it and setting it again is no change, and a copy equals it.
+TEST_F(ValueParameterTest, NaNIsOneValueEqualToItself)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Kit::ValueParameter<double> p("p", "", nan);
+    p.setClean();
+    p.setCleanLumivex();
+    EXPECT_TRUE(p.set(nan));
+    EXPECT_FALSE(p.isDirty());
+    EXPECT_FALSE(p.isDirtyLumivex());
+    EXPECT_TRUE(p.equals(*p.duplicate()));
+    EXPECT_TRUE(p.set(1.0));
+    EXPECT_TRUE(p.isDirty());
+    EXPECT_FALSE(p.equals(Kit::ValueParameter<double>("q", "", nan)));
+    EXPECT_TRUE(p.set(nan));
+    EXPECT_TRUE(std::isnan(p.value()));
 }
 
 TEST_F(ValueParameterTest, NumbersMayHaveWhiteSpaceAround)

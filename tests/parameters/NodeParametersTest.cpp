@@ -163,4 +163,13 @@ TEST_F(NodeParameters, ConvertingANullParameterThrowsAndLeavesTheInputsUnchanged
     EXPECT_EQ(node().numberOfParameters(), 1u);
 }
 
+// The set refuses the empty pointer that a null parameter makes; its count record goes back.
+TEST_F(NodeParameters, RegisteringANullParameterThrowsAndRegistersNothing)
+{
+    node().registerParameter(&gain);
+    EXPECT_EQ(OskanTest::internalErrorText([&] { node().registerParameter(nullptr); }), "parameter");
+    EXPECT_EQ(node().numberOfParameters(), 1u);
+    EXPECT_EQ(node().parameter(0), &gain);
+}
+
 } // namespace

@@ -106,8 +106,9 @@ void operator delete(void* block, Oskan::MemoryType, const char* file, int line)
     BlockHeader* header = headerOf(block);
     std::uintptr_t expected = header != nullptr ? liveStampOf(header) : 0;
     // Only the release that turns the block from live to released goes on, so the live count
-    // falls once per block and never below zero.
-    if (header == nullptr ||
+    // falls once per block and never below zero. The header is read before the exchange, which
+    // writes even when it fails: memory that is only readable gets the message, not a fault.
+    if (header == nullptr || header->state.load(std::memory_order_relaxed) != expected ||
         !header->state.compare_exchange_strong(expected, kReleasedStamp, std::memory_order_relaxed))
         Oskan::Core::stopOnBadRelease(file, line, block);
     gLiveAllocations.fetch_sub(1, std::memory_order_relaxed);

@@ -124,9 +124,10 @@ void Controller::takeStatusOf(const Controller& other)
 
 bool Controller::addNode(Node* node)
 {
-    OSKAN_ENFORCE(node != NULL);
+    // A refusal comes first: it never throws.
     if (controllerStatus() != eStopped)
         return false;
+    OSKAN_ENFORCE(node != NULL);
     OSKAN_ALLOCATING(m_nodes.push_back(node));
     node->setController(*this);
     return true;
@@ -208,10 +209,10 @@ Node* Controller::getSinkNode() const
 
 bool Controller::registerProcessingCallback(ProcessingCallback callback)
 {
-    // Every later walk would call it.
-    OSKAN_ENFORCE(callback != NULL);
     if (controllerStatus() != eStopped)
         return false;
+    // Every later walk would call it.
+    OSKAN_ENFORCE(callback != NULL);
     return OSKAN_ALLOCATING(m_processing_callbacks.insert(callback)).second;
 }
 

@@ -79,7 +79,8 @@ public:
     /// would wait for the frame that runs it.
     virtual ~Controller();
     /// Appends `node` to the list and calls its setController(). False (nothing changed) unless
-    /// the status is eStopped. A null node throws InternalException "Enforce node != NULL".
+    /// the status is eStopped, before anything else is looked at; on a stopped controller a null
+    /// node throws InternalException "Enforce node != NULL".
     virtual bool addNode(Node* node);
     /// Removes the first entry of `node`; false when it is not listed or the status is not eStopped.
     virtual bool removeNode(Node* node);
@@ -137,7 +138,9 @@ public:
     /// calls notifyOfCompletion(). Nothing leaves it: a failure of the walk is stored (the
     /// controller is stopped), and one of the callback is stored unless a failure is stored already.
     virtual void processFrameFunction();
-    /// Adds a processing callback; false when it is registered already or the status is not eStopped.
+    /// Adds a processing callback; false when it is registered already or the status is not eStopped
+    /// (tested first). On a stopped controller a null callback throws InternalException
+    /// "Enforce callback != NULL" and registers nothing.
     virtual bool registerProcessingCallback(ProcessingCallback callback);
     /// Removes a processing callback; false when it is not registered or the status is not eStopped.
     virtual bool removeProcessingCallback(ProcessingCallback callback);

@@ -11,7 +11,7 @@ class Node;
 
 /// Inserted into a stream, writes the graph reachable from the node through
 /// NodeDebugUtils::writeGraph. Holds the node only: the node must outlive every insertion. A null
-/// node writes an empty graph.
+/// node writes an empty graph. Names are written raw: one with a line break breaks its line there.
 class OSKAN_DATA_FLOW_EXPORT GraphWriter
 {
 public:

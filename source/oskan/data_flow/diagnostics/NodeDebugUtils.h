@@ -33,6 +33,8 @@ OSKAN_DATA_FLOW_EXPORT NodeList getReachableNodes(const Node* start);
 /// was looked at since the last write without being written, the node at the front is written
 /// regardless and the queue goes on as before. The order is computed in O(n log n) rather than by
 /// running the queue, which is quadratic. A null start writes the two separator lines only.
+/// Names are written as they are: a name with a line break spreads its node's header or link line
+/// over two lines, so the text then has no longer one link a line (writeDot escapes names).
 OSKAN_DATA_FLOW_EXPORT void writeGraph(std::ostream& stream, const Node* start);
 
 /// Writes the reachable graph in GraphViz DOT: one box per node labelled with its debugId, one

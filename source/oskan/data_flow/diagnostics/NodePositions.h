@@ -29,6 +29,7 @@ private:
     using Entry = std::pair<const Node*, std::size_t>;
 
     static bool byNode(const Entry& a, const Entry& b);
+    static bool byNodeThenPosition(const Entry& a, const Entry& b);
 
     std::vector<Entry, OskanAllocator<Entry>> entries_;
 };

@@ -48,7 +48,8 @@ public:
     /// A parameter named `name` that holds `value`, one of `choices`.
     /// @throws ParameterException with the reason when `value` is not one of `choices`.
     ChoiceParameter(const String& name, const String& description, T value, std::initializer_list<Choice> choices)
-        : ValueParameter<T>(name, description, std::move(value), checkOf(namedValues(choices))),
+        : ValueParameter<T>(name, description, std::move(value), checkOf(namedValues(choices)),
+                            typename ValueParameter<T>::ValuesNamedByTheCheck()),
           choices_(namedValues(choices))
     {}
 

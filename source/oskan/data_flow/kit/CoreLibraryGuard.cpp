@@ -1,5 +1,7 @@
 #include <oskan/data_flow/kit/CoreLibraryGuard.h>
 
+#include <oskan/data_flow/DataFlowLibrary.h>
+
 #include <oskan/core/CoreLibrary.h>
 
 namespace Oskan {
@@ -12,9 +14,11 @@ CoreLibraryGuard::CoreLibraryGuard() noexcept : bStartedCore_(!Core::Library::is
         Core::Library::initialize();
 }
 
+// Stopping the core under a started framework would leave the framework unable to stop (its
+// terminate refuses without the core), so the guard leaves the core started then.
 CoreLibraryGuard::~CoreLibraryGuard()
 {
-    if (bStartedCore_)
+    if (bStartedCore_ && !Library::isInitialized())
         Core::Library::terminate();
 }
 

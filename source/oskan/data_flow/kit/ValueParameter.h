@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/data_flow/ListGrowth.h>
+#include <oskan/data_flow/kit/Enumerators.h>
 #include <oskan/data_flow/kit/ParameterInputConnector.h>
 #include <oskan/data_flow/kit/RefusingParameter.h>
 #include <oskan/data_flow/kit/ValueCheck.h>
@@ -17,6 +19,7 @@
 
 #include <istream>
 #include <ostream>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -41,10 +44,17 @@ namespace Kit {
 /// if (!sigma.read(text))
 ///     std::cerr << sigma.refusal() << "\n"; // sigma must be greater than 0
 /// @endcode
-/// `T` must be copyable and compared with `==`. A class derived from this one overrides
-/// duplicate(), which refuses to copy it otherwise. Like every parameter, it is used by one
-/// thread at a time: its inputs change it on the thread that processes its node, so the host
+/// `T` must be copyable and compared with `==`; a floating-point parameter counts NaN as one
+/// value, equal to itself. An enumeration accepts only the enumerators listed in
+/// Enumerators<T> (a ChoiceParameter names its values instead). A class derived from this one
+/// overrides duplicate(), which refuses to copy it otherwise. Like every parameter, it is used by
+/// one thread at a time: its inputs change it on the thread that processes its node, so the host
 /// reads and changes it while no run is under way.
+///
+/// The inputs made by createInputConnector() belong to the parameter and die with it, while the
+/// node keeps them in its list of inputs: a parameter destroyed before its node leaves the node
+/// an input that no longer exists. A node therefore holds its parameters as members (destroyed
+/// with it), or the host destroys the node first.
 /// @tparam T the value type.
 template <class T>
 class ValueParameter : public RefusingParameter
@@ -57,11 +67,10 @@ public:
     /// from then on. Both dirty flags are set.
     /// @throws ParameterException with the reason when `check` refuses `value`.
     ValueParameter(const String& name, const String& description, T value, ValueCheck<T> check = ValueCheck<T>())
-        : RefusingParameter(name, description), value_(std::move(value)), check_(std::move(check))
+        : ValueParameter(name, description, std::move(value), std::move(check), ValuesNamedByTheCheck())
     {
-        const String reason = reasonToRefuse(value_);
-        if (!reason.empty())
-            throw ParameterException(__FILE__, __LINE__, reason.c_str());
+        static_assert(!std::is_enum_v<T> || detail::ListsEnumerators<T>::value,
+                      "list the enumerators that the parameter accepts in Kit::Enumerators<T>, or use ChoiceParameter");
     }
 
     /// Destroys the inputs made by createInputConnector() (unlinking them from their outputs).
@@ -85,7 +94,7 @@ public:
             refusal_ = std::move(reason);
             return false;
         }
-        if (!(value == value_))
+        if (!sameValue(value, value_))
         {
             OSKAN_ALLOCATING(value_ = value);
             bDirty_ = true;
@@ -99,7 +108,7 @@ public:
     /// ("sigma must be greater than 0"); empty when it would be accepted. Changes nothing.
     String reasonToRefuse(const T& value) const
     {
-        const String phrase = check_(value);
+        const String phrase = isNamed(value) ? check_(value) : enumeratorsPhrase();
         return phrase.empty() ? phrase : OSKAN_ALLOCATING(name() + " " + phrase);
     }
 
@@ -136,10 +145,11 @@ public:
 
     /// A new ParameterInputConnector of `node` for this parameter, named after it. The
     /// parameter owns it (allocated in the core allocation) and destroys it with itself, so a
-    /// parameter that is a member of its node takes its inputs with it.
+    /// parameter that is a member of its node takes its inputs with it; one destroyed before its
+    /// node leaves the node's list of inputs naming a destroyed input.
     InputConnector* createInputConnector(Node* node) override
     {
-        OSKAN_ALLOCATING(aConnectors_.reserve(aConnectors_.size() + 1));
+        OSKAN_ALLOCATING(reserveForAppend(aConnectors_, 1));
         ParameterInputConnector<T>* connector = OSKAN_NEW ParameterInputConnector<T>(*this, node);
         aConnectors_.push_back(connector);
         return connector;
@@ -166,10 +176,24 @@ public:
     /// True when `other` is of the same class and holds an equal value.
     bool equals(const ParameterBase& other) const override
     {
-        return typeid(other) == typeid(*this) && static_cast<const ValueParameter&>(other).value_ == value_;
+        return typeid(other) == typeid(*this) && sameValue(static_cast<const ValueParameter&>(other).value_, value_);
     }
 
 protected:
+    /// Marks the constructor of a derived class whose check names the values it accepts itself
+    /// (ChoiceParameter): an enumeration needs no listed enumerators then.
+    struct ValuesNamedByTheCheck
+    {};
+
+    /// As the public constructor, for a derived class whose check names its values.
+    ValueParameter(const String& name, const String& description, T value, ValueCheck<T> check, ValuesNamedByTheCheck)
+        : RefusingParameter(name, description), value_(std::move(value)), check_(std::move(check))
+    {
+        const String reason = reasonToRefuse(value_);
+        if (!reason.empty())
+            throw ParameterException(__FILE__, __LINE__, reason.c_str());
+    }
+
     /// Copies name, description, dirty flags, value and check; for duplicate().
     ValueParameter(const ValueParameter& other)
         : RefusingParameter(other),
@@ -184,6 +208,40 @@ protected:
 
 private:
     using Pointer = boost::shared_ptr<ParameterBase>;
+
+    // Equal values; NaN is one value, so that holding it is no change and a copy equals it.
+    static bool sameValue(const T& a, const T& b)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            return a == b || (a != a && b != b);
+        else
+            return a == b;
+    }
+
+    // False for a value of an enumeration with listed enumerators that is none of them.
+    static bool isNamed(const T& value)
+    {
+        if constexpr (std::is_enum_v<T> && detail::ListsEnumerators<T>::value)
+            return detail::listedEnumeratorOf<T>(static_cast<std::underlying_type_t<T>>(value)) != nullptr;
+        else
+            return true;
+    }
+
+    // "must be one of 0, 1": the reason for a value that no listed enumerator has.
+    static String enumeratorsPhrase()
+    {
+        String phrase = "must be one of ";
+        if constexpr (std::is_enum_v<T> && detail::ListsEnumerators<T>::value)
+        {
+            for (const T& enumerator : Enumerators<T>::values)
+            {
+                const char* const separator = &enumerator == &Enumerators<T>::values[0] ? "" : ", ";
+                OSKAN_ALLOCATING(phrase += separator + toText(enumerator));
+            }
+        }
+        return phrase;
+    }
+
     using ConnectorList = std::vector<ParameterInputConnector<T>*, OskanAllocator<ParameterInputConnector<T>*>>;
 
     T value_;

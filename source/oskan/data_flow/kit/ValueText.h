@@ -1,6 +1,7 @@
 #pragma once
 
 #include <oskan/data_flow/String.h>
+#include <oskan/data_flow/kit/Enumerators.h>
 
 #include <oskan/core/AllocationSite.h>
 #include <oskan/core/OskanAllocator.h>
@@ -111,7 +112,9 @@ struct HasStreamOperators<T, std::void_t<decltype(std::declval<std::ostream&>() 
 } // namespace detail
 
 /// Enumerations without stream operators of their own, written and read as the number of their
-/// underlying type. ChoiceParameter gives an enumeration names instead.
+/// underlying type. Reading accepts only the number of an enumerator listed in Enumerators<T>
+/// (with none listed, no text), so that a value is never made from a number that names no
+/// enumerator. ChoiceParameter gives an enumeration names instead.
 template <class T>
 struct ValueText<T, std::enable_if_t<std::is_enum_v<T> && !detail::HasStreamOperators<T>::value>>
 {
@@ -121,13 +124,17 @@ struct ValueText<T, std::enable_if_t<std::is_enum_v<T> && !detail::HasStreamOper
     /// Writes the number of `value` onto `stream`.
     static void write(std::ostream& stream, T value) { ValueText<Number>::write(stream, static_cast<Number>(value)); }
 
-    /// Sets `value` from the text of a number; false, with `value` unchanged, for any other text.
+    /// Sets `value` from the text of a listed enumerator's number; false, with `value` unchanged,
+    /// for any other text.
     static bool read(std::string_view text, T& value)
     {
         Number number{};
         if (!ValueText<Number>::read(text, number))
             return false;
-        value = static_cast<T>(number);
+        const T* enumerator = detail::listedEnumeratorOf<T>(number);
+        if (enumerator == nullptr)
+            return false;
+        value = *enumerator;
         return true;
     }
 };

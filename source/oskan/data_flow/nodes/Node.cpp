@@ -45,12 +45,6 @@ String peerName(const Connector* peer)
     return OSKAN_ALLOCATING(peer == nullptr ? String(kUnconnected) : peer->name());
 }
 
-void writeConnection(std::ostream& stream, const String& producer, const String& output, const String& consumer,
-                     const String& input)
-{
-    stream << "  " << producer << " : " << output << " -> " << consumer << " : " << input << "\n";
-}
-
 } // namespace
 
 Node::IndexMap* Node::pIndexMap_ = nullptr;
@@ -395,6 +389,8 @@ bool Node::hasUniqueName(ParameterBase*) const
 
 // ---- Diagnostics ------------------------------------------------------------------------------
 
+// Each piece is written as soon as it is formed (the operands of a chain of << are evaluated from
+// left to right), so that an identifier that fails leaves the pieces before it in the stream.
 void Node::debugWrite(std::ostream& stream) const
 {
     stream << "Node " << debugId() << "\n";
@@ -402,13 +398,15 @@ void Node::debugWrite(std::ostream& stream) const
     for (const InputConnector* input : aInputs_)
     {
         const OutputConnector* producer = input->connectedOutput();
-        writeConnection(stream, peerNodeId(producer), peerName(producer), debugId(), input->name());
+        stream << "  " << peerNodeId(producer) << " : " << peerName(producer) << " -> " << debugId() << " : "
+               << input->name() << "\n";
     }
     stream << "  " << static_cast<std::uint64_t>(aOutputs_.size()) << " outputs\n";
     for (const OutputConnector* output : aOutputs_)
     {
         const InputConnector* consumer = output->connectedInput();
-        writeConnection(stream, debugId(), output->name(), peerNodeId(consumer), peerName(consumer));
+        stream << "  " << debugId() << " : " << output->name() << " -> " << peerNodeId(consumer) << " : "
+               << peerName(consumer) << "\n";
     }
 }
 

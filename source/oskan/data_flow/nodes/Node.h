@@ -80,6 +80,9 @@ public:
     /// Writes "Node " and debugId(), the inputs' and then the outputs' links, one a line as
     /// "producer : output -> consumer : input". A connector without a peer is written with
     /// "<unconnected>" in place of the peer node's identifier and the peer connector's name.
+    /// Names are written byte for byte: a name with a line break breaks its line there (only
+    /// NodeDebugUtils::writeDot escapes names). Each piece is written as it is formed, so an
+    /// identifier that throws leaves the pieces before it in the stream.
     virtual void debugWrite(std::ostream& stream) const;
     /// Stores the controller that controller() returns; Controller::addNode calls it.
     virtual void setController(Controller& controller);
@@ -213,6 +216,8 @@ protected:
     /// Appends an output connector, which the node does not own.
     void addOutput(OutputConnector* output);
     /// Registers a parameter that the node does not own (held with a NullDeleter).
+    /// @throws InternalException "parameter" for a null parameter (the set takes no empty
+    /// pointer); nothing is registered.
     void registerParameter(ParameterBase* parameter);
     /// True for every parameter; registerParameter does not ask it.
     bool hasUniqueName(ParameterBase* parameter) const;

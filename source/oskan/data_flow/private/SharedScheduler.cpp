@@ -3,6 +3,8 @@
 #include <oskan/data_flow/private/FrameGroup.h>
 #include <oskan/data_flow/private/LoopArena.h>
 
+#include <oskan/core/InternalException.h>
+
 #include <atomic>
 
 namespace Oskan {
@@ -12,6 +14,9 @@ namespace internal {
 namespace {
 
 std::atomic<std::uint64_t> s_generations{0};
+
+// Thrown when oneTBB does not take the task that would run a frame: no task results.
+const char* const kNoFrameTask = "Enforce new_task != NULL";
 
 // The scheduler whose frame arena the calling thread is working in, if any.
 const SharedScheduler*& frameArenaOfThisThread() noexcept
@@ -74,7 +79,7 @@ void SharedScheduler::startFrame(FrameGroup& group)
         // A frame that a waiting thread took meanwhile runs (and detaches) there: it started.
         if (!m_queue.take(group))
             return;
-        throw;
+        throw InternalException(__FILE__, __LINE__, kNoFrameTask);
     }
 }
 

@@ -45,8 +45,9 @@ public:
 
     /// Queues a frame of `group` (already counted as attached) and hands the frame arena a task
     /// that runs the oldest queued frame. Never blocks. When oneTBB cannot take the task, the frame
-    /// is taken back out of the queue and the exception passes on (the caller detaches the frame),
-    /// unless a waiting thread has taken the frame already, which then runs it.
+    /// is taken back out of the queue and an InternalException "Enforce new_task != NULL" is thrown
+    /// (the caller detaches the frame), unless a waiting thread has taken the frame already, which
+    /// then runs it.
     void startFrame(FrameGroup& group);
     /// Takes back a queued frame of `group` that has not been taken by a thread; false when
     /// there is none.
