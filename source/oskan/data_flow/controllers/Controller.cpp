@@ -377,7 +377,7 @@ void Controller::process()
 void Controller::processRecursive(Node* node)
 {
     WalkStack::Lease lease(m_impl->state().walkStack);
-    GraphWalk(*this, lease.steps()).run(node);
+    GraphWalk(*this).run(node, lease.steps());
 }
 
 void Controller::processSlices(Node* node)

@@ -14,14 +14,12 @@
 namespace Oskan {
 namespace DataFlow {
 
-GraphWalk::GraphWalk(Controller& controller, WalkStack::Steps& steps) noexcept
-    : m_controller(controller), m_steps(steps), m_processing(controller)
-{}
+GraphWalk::GraphWalk(Controller& controller) noexcept : m_controller(controller), m_processing(controller) {}
 
 // The walk keeps one step per node whose producers it is following. A node is processed when
 // its step is popped (all its inputs followed), or at once when it is ready on arrival. Every
 // arrival goes through the one call of visit below, so that it is inlined into the loop.
-void GraphWalk::run(Node* start)
+void GraphWalk::run(Node* start, WalkStack::Steps& steps)
 {
     try
     {
@@ -29,28 +27,28 @@ void GraphWalk::run(Node* start)
         for (;;)
         {
             if (arriving != nullptr)
-                visit(arriving);
-            if (m_steps.empty())
+                visit(arriving, steps);
+            if (steps.empty())
                 return;
-            arriving = nextProducer(m_steps.back());
+            arriving = nextProducer(steps.back());
             if (arriving != nullptr)
                 continue;
-            Node* node = m_steps.back().node;
-            const std::uint32_t completed = m_steps.back().completedProcessings;
-            popStep();
+            Node* node = steps.back().node;
+            const std::uint32_t completed = steps.back().completedProcessings;
+            popStep(steps);
             if (node->isReady())
                 processReadyNode(node, completed);
         }
     }
     catch (...)
     {
-        clearWalkMarks();
+        clearWalkMarks(steps);
         throw;
     }
 }
 
 // Arrival at a node: true when its producers must be followed (a step was pushed).
-inline bool GraphWalk::visit(Node* node)
+inline bool GraphWalk::visit(Node* node, WalkStack::Steps& steps)
 {
     if (NodeWalkAccess::isBusy(*node))
     {
@@ -64,7 +62,7 @@ inline bool GraphWalk::visit(Node* node)
         processReadyNode(node, completed);
         return false;
     }
-    pushStep(node, completed);
+    pushStep(steps, node, completed);
     return true;
 }
 
@@ -95,46 +93,51 @@ void GraphWalk::processReadyNode(Node* node, std::uint32_t completed)
     // Another walk may have processed the node, or failed in it, since this one found it idle.
     if (!NodeWalkAccess::beginProcessing(*node, completed))
         return;
+    // The record names the node until the walk processes another one or ends: nothing runs on this
+    // thread in between that could ask for this node.
     m_processing.setNode(node);
-    const bool agreed = m_controller.makeCallbacks(node);
-    if (agreed)
+    if (m_controller.makeCallbacks(node))
+    {
         node->process();
-    NodeWalkAccess::endProcessing(*node, completed, agreed);
-    m_processing.setNode(nullptr);
-    if (!agreed)
+        NodeWalkAccess::endProcessing(*node, completed, true);
+    }
+    else
+    {
+        NodeWalkAccess::endProcessing(*node, completed, false);
         m_controller.stop();
+    }
 }
 
 // Marks the node with the walk's identity (the address of its stack). A node that already
 // carries that mark, or that another walk has marked but that is on this walk's path, closes a
 // cycle of links along which no output holds data: following it would never end.
-inline void GraphWalk::pushStep(Node* node, std::uint32_t completedProcessings)
+inline void GraphWalk::pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings)
 {
-    const void* const walk = &m_steps;
-    OSKAN_ALLOCATING(m_steps.push_back(WalkStack::Step{node, 0, false, completedProcessings}));
+    const void* const walk = &steps;
+    OSKAN_ALLOCATING(steps.push_back(WalkStack::Step{node, 0, false, completedProcessings}));
     const void* mark = nullptr;
     if (NodeWalkAccess::mark(*node, walk, mark))
     {
-        m_steps.back().marked = true;
+        steps.back().marked = true;
         return;
     }
-    const bool onPath = mark == walk || std::any_of(m_steps.begin(), m_steps.end() - 1,
+    const bool onPath = mark == walk || std::any_of(steps.begin(), steps.end() - 1,
                                                     [node](const WalkStack::Step& step) { return step.node == node; });
     OSKAN_CHECK_TEXT(!onPath, "Cycle of links: the node is its own producer");
 }
 
-inline void GraphWalk::popStep()
+inline void GraphWalk::popStep(WalkStack::Steps& steps)
 {
-    const WalkStack::Step& step = m_steps.back();
+    const WalkStack::Step& step = steps.back();
     if (step.marked)
         NodeWalkAccess::unmark(*step.node);
-    m_steps.pop_back();
+    steps.pop_back();
 }
 
-void GraphWalk::clearWalkMarks() noexcept
+void GraphWalk::clearWalkMarks(WalkStack::Steps& steps) noexcept
 {
-    while (!m_steps.empty())
-        popStep();
+    while (!steps.empty())
+        popStep(steps);
 }
 
 } // namespace DataFlow

@@ -18,24 +18,25 @@ class Node;
 class GraphWalk
 {
 public:
-    /// A walk for `controller`, on the stack `steps`.
-    GraphWalk(Controller& controller, WalkStack::Steps& steps) noexcept;
+    /// A walk for `controller`.
+    explicit GraphWalk(Controller& controller) noexcept;
     GraphWalk(const GraphWalk&) = delete;
     GraphWalk& operator=(const GraphWalk&) = delete;
 
-    /// Walks from `start`.
-    void run(Node* start);
+    /// Walks from `start`, keeping the path on the borrowed stack `steps`.
+    void run(Node* start, WalkStack::Steps& steps);
 
 private:
-    bool visit(Node* node);
+    // The stack is passed along rather than kept as a member, so that it stays in a register
+    // across the node's virtual calls.
+    bool visit(Node* node, WalkStack::Steps& steps);
     Node* nextProducer(WalkStack::Step& step) const;
     void processReadyNode(Node* node, std::uint32_t completed);
-    void pushStep(Node* node, std::uint32_t completedProcessings);
-    void popStep();
-    void clearWalkMarks() noexcept;
+    static void pushStep(WalkStack::Steps& steps, Node* node, std::uint32_t completedProcessings);
+    static void popStep(WalkStack::Steps& steps);
+    static void clearWalkMarks(WalkStack::Steps& steps) noexcept;
 
     Controller& m_controller;
-    WalkStack::Steps& m_steps;
     ProcessingWalk m_processing;
 };
 
