@@ -28,7 +28,9 @@ Controller* ProcessingWalk::controllerProcessing(const Node* node) noexcept
 
 const ProcessingWalk*& ProcessingWalk::innermost() noexcept
 {
-    thread_local const ProcessingWalk* records = nullptr;
+    // Initial-exec: one load from the thread pointer instead of a call per access. The pointer fits
+    // in the room glibc keeps for libraries loaded later, so loading the library with dlopen works too.
+    thread_local const ProcessingWalk* records __attribute__((tls_model("initial-exec"))) = nullptr;
     return records;
 }
 

@@ -72,7 +72,9 @@ bool ThreadWalks::any() noexcept
 
 const ThreadWalks::Record*& ThreadWalks::innermost() noexcept
 {
-    thread_local const Record* t_innermost = nullptr;
+    // Initial-exec: one load from the thread pointer instead of a call per access. The pointer fits
+    // in the room glibc keeps for libraries loaded later, so loading the library with dlopen works too.
+    thread_local const Record* t_innermost __attribute__((tls_model("initial-exec"))) = nullptr;
     return t_innermost;
 }
 
