@@ -23,9 +23,9 @@ int allowedCpus()
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
-// A sliced node whose pieces wait, up to a generous limit, until a second thread has been in a
-// piece at the same time, so that the count of threads met does not depend on how fast threads
-// join the loop.
+// A sliced node whose pieces wait until a second thread has been in a piece at the same time, up
+// to one generous limit for the whole loop, so that the count of threads met does not depend on
+// how fast threads join the loop.
 class MeetingSliceNode : public SliceNode
 {
 public:
@@ -33,13 +33,13 @@ public:
     void processSlice(std::size_t begin, std::size_t end) override
     {
         meeting.enter();
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (meeting.most() < 2 && std::chrono::steady_clock::now() < limit)
             std::this_thread::yield();
         meeting.leave();
         SliceNode::processSlice(begin, end);
     }
     ConcurrencyMeter meeting;
+    std::chrono::steady_clock::time_point limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 };
 
 class TwoCpuTest : public LibraryTest
