@@ -410,6 +410,23 @@ TEST_F(Linking, ConnectWithOnOneEndOfALinkLeavesTheOtherEndOneSided)
     original.reset();
 }
 
+// The same from the output's end: re-pointing the output of a Connect link with connectWith
+// leaves the input naming it one-sided, and the output's destructor no longer touches the link
+// of the input it names now.
+TEST_F(Linking, ConnectWithOnTheOutputEndOfALinkLeavesTheInputOneSided)
+{
+    auto input = std::make_unique<TestInput>("source", nullptr);
+    auto output = std::make_unique<TestOutput>("result", nullptr);
+    Connect(*input, *output);
+    Connect(b, x);
+    output->connectWith(&b);
+    EXPECT_EQ(input->connectedOutput(), output.get());
+    output.reset();
+    EXPECT_NE(input->connectedOutput(), nullptr) << "a one-sided link is not cleared by its peer";
+    expectLinked(b, x);
+    input->connectWith(nullptr);
+}
+
 TEST_F(Linking, DestroyingAConnectorUnlinksItsPeer)
 {
     auto doomedOutput = std::make_unique<TestOutput>("doomed", nullptr);

@@ -215,6 +215,13 @@ TEST_F(ControllerExactnessTest, ARunLeftCancelledStoresAFailureInsteadOfLookingL
     EXPECT_FALSE(controller.getException());
     EXPECT_TRUE(controller.wait(1.0, 0.5));
 
+    // So is one during a run that began left cancelled: the group is cancelled again since the
+    // run began, and nothing is stored.
+    controller.cancelProcess();
+    controller.process();
+    EXPECT_FALSE(controller.getException());
+    EXPECT_TRUE(controller.wait(1.0, 0.5));
+
     // After wait() the next run computes everything.
     node.work = [](TestNode& self) { self.controller()->processSlices(&self); };
     node.clearPieces();

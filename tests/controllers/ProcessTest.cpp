@@ -3,7 +3,9 @@
 
 #include <oskan/data_flow/internal/ControllerImpl.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace OskanTest;
 using Oskan::InternalException;
@@ -200,6 +202,39 @@ TEST_F(ProcessTest, NodeMarkedAsProcessingIsSkipped)
         EXPECT_TRUE(processed(log).empty());
         EXPECT_TRUE(chain.node(flagged).isProcessing());
     }
+}
+
+// A walk that reaches a node another walk is processing waits until that walk is done with it,
+// then goes on: B's run returns only with its sink processed, from the data that A's walk put
+// out.
+TEST_F(ProcessTest, AWalkMeetingANodeInAnotherWalkWaitsForIt)
+{
+    Chain chain({"Shared", "Sink"});
+    Gate entered;
+    Gate release;
+    chain.node(0).work = [&](TestNode&) {
+        entered.open();
+        release.waitOpen();
+    };
+    Controller a;
+    a.addNode(&chain.node(0));
+    a.setSinkNode(&chain.node(0));
+    Controller b;
+    chain.addTo(b);
+    std::thread first([&] { a.process(); });
+    ASSERT_TRUE(entered.waitOpen());
+    int sinkRunsWhenBReturned = -1;
+    std::thread second([&] {
+        b.process();
+        sinkRunsWhenBReturned = chain.sink().processCount();
+    });
+    // Gives B's walk time to reach the shared node; the test holds either way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release.open();
+    first.join();
+    second.join();
+    EXPECT_EQ(sinkRunsWhenBReturned, 1);
+    EXPECT_EQ(chain.node(0).processCount(), 1);
 }
 
 TEST_F(ProcessTest, FailingNodeKeepsItsProcessingFlagUntilFlushed)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -110,6 +111,23 @@ TEST_F(ReleaseGuardDeathTest, APointerIntoABlockStopsTheProcess)
             releaseAt(block + 32, "inside.cpp", 8);
         },
         std::string("the release at inside.cpp:8 .*") + kStopMessage);
+}
+
+// A byte copy of the memory in front of a live block, placed in front of memory of the host's,
+// does not make that memory a live block: the guard tells the copy from the original.
+TEST_F(ReleaseGuardDeathTest, ACopyOfALiveBlocksHeaderIsNotALiveBlock)
+{
+    constexpr std::size_t kFront = alignof(std::max_align_t);
+    constexpr std::size_t kSize = 64;
+    char* block = static_cast<char*>(::operator new(kSize, Oskan::eGeneralMemory, __FILE__, __LINE__));
+    char* copy = static_cast<char*>(std::aligned_alloc(kFront, kFront + kSize));
+    ASSERT_NE(copy, nullptr);
+    std::memcpy(copy, block - kFront, kFront + kSize);
+    EXPECT_TRUE(Oskan::Core::isLiveBlock(block));
+    EXPECT_FALSE(Oskan::Core::isLiveBlock(copy + kFront));
+    EXPECT_DEATH(releaseAt(copy + kFront, "copy.cpp", 5), std::string("the release at copy.cpp:5 .*") + kStopMessage);
+    std::free(copy);
+    releaseAt(block, __FILE__, __LINE__);
 }
 
 TEST_F(ReleaseGuardDeathTest, ASecondReleaseStopsTheProcessAtThatRelease)

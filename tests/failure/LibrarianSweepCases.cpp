@@ -121,8 +121,13 @@ void addType(Attempt& attempt, bool withFactory)
     if (outcome != Outcome::Completed)
     {
         EXPECT_EQ(registeredCount(), 1u);
-        OSKAN_DELETE(factory);
         OSKAN_DELETE(record);
+        // The failed add left no use of the factory behind: handed in again with a duplicate
+        // record, it is the librarian's to delete with that record (the sweep counts the blocks).
+        if (withFactory)
+        {
+            EXPECT_THROW(librarian->add(factory, newRecord("registered first", 1)), Oskan::ParameterException);
+        }
         return;
     }
     ASSERT_EQ(registeredCount(), 2u);

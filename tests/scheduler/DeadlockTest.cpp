@@ -1,7 +1,9 @@
 #include "scheduler/ThreadCountTest.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 // Situations in which a thread waits while holding a node's lock, or a controller waits for work
 // of another: each must finish, with a scheduler of 1 thread and of 2.
@@ -150,5 +152,51 @@ TEST_P(DeadlockTest, LoopsNeverHaveMoreThreadsThanTheScheduler)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, DeadlockTest, testing::Values(std::size_t(1), std::size_t(2)), threadCountName);
+
+// Two frames at once, each looping over a sliced node of its own controller, on a scheduler of
+// two threads: their loops share the scheduler's threads, so never more than two threads are in
+// slices at once (a loop of a frame that left the scheduler's threads would bring threads of its
+// own).
+class TwoFramesTest : public ThreadCountTest
+{};
+
+TEST_P(TwoFramesTest, LoopsOfTwoFramesAtOnceShareTheSchedulersThreads)
+{
+    const int threads = static_cast<int>(GetParam());
+    ConcurrencyMeter inSlices;
+    std::atomic<int> arrived{0};
+    Gate bothArrived;
+    std::vector<std::unique_ptr<SliceNode>> nodes;
+    std::vector<std::unique_ptr<Controller>> controllers;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        nodes.push_back(std::make_unique<SliceNode>(Range(1, 200)));
+        SliceNode& node = *nodes.back();
+        node.meter = &inSlices;
+        node.holdPerPiece = std::chrono::microseconds(200);
+        node.work = [&](TestNode& self) {
+            if (++arrived == 2)
+                bothArrived.open();
+            bothArrived.waitOpen();
+            self.controller()->processSlices(&self);
+        };
+        controllers.push_back(std::make_unique<Controller>());
+        controllers.back()->addNode(&node);
+        controllers.back()->setSinkNode(&node);
+    }
+    step("two frames with sliced nodes at once");
+    for (auto& controller : controllers)
+        controller->processAsync();
+    // Polling from outside any walk leaves both frames to the scheduler's threads.
+    for (auto& controller : controllers)
+        EXPECT_TRUE(controller->wait(60.0, 0.001));
+    EXPECT_TRUE(bothArrived.isOpen());
+    for (auto& node : nodes)
+        EXPECT_TRUE(node->coversExactly(200));
+    EXPECT_LE(inSlices.most(), threads);
+}
+
+// One thread cannot run two frames at once.
+INSTANTIATE_TEST_SUITE_P(Counts, TwoFramesTest, testing::Values(std::size_t(2)), threadCountName);
 
 } // namespace

@@ -286,6 +286,154 @@ TEST_P(WaitProtocolTest, WaitInsideItsOwnFrameThrowsAndIsStored)
     EXPECT_STREQ(probe->getException()->what(), "wait inside a frame of its own controller");
 }
 
+// While frames of another controller hold every scheduler thread, a waiter of this controller
+// runs this controller's queued frames itself: the destructor runs its frame on its own thread,
+// and wait after a cancellation takes the frame (which then does not run) and returns.
+TEST_P(WaitProtocolTest, WaitersRunTheirOwnQueuedFramesWhileOtherControllersHoldEveryThread)
+{
+    Chain heldChain({"Held"});
+    ProbeController holder;
+    heldChain.addTo(holder);
+    Gate release;
+    heldChain.node(0).work = [&](TestNode&) { release.waitOpen(); };
+    for (std::size_t thread = 0; thread < GetParam(); ++thread)
+        holder.processAsync();
+    step("the holder's frames take every scheduler thread");
+    while (holder.frames.load() < static_cast<int>(GetParam()))
+        std::this_thread::yield();
+
+    Chain queuedChain({"Queued"});
+    std::thread::id ranOn;
+    queuedChain.node(0).work = [&](TestNode&) { ranOn = std::this_thread::get_id(); };
+    {
+        Controller queued;
+        queuedChain.addTo(queued);
+        queued.processAsync();
+        step("destroying a controller whose frame waits for a scheduler thread");
+    }
+    EXPECT_EQ(queuedChain.node(0).processCount(), 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    probe->processAsync();
+    probe->cancelProcess();
+    step("wait after a cancellation while the frame waits for a scheduler thread");
+    EXPECT_TRUE(probe->wait(60.0, 0.001));
+    EXPECT_EQ(probe->frames, 0);
+    EXPECT_FALSE(ControllerProbe::isCancelled(*probe));
+    EXPECT_EQ(holder.frames.load(), static_cast<int>(GetParam())) << "the holder's frames were let go too early";
+
+    release.open();
+    step("the holder's frames end");
+    EXPECT_TRUE(holder.wait(60.0, 0.001));
+}
+
+// The completion callback runs inside the frame's walk, which is no walk elsewhere: flushGraph
+// called from it flushes, so that the next frame processes the graph again.
+TEST_P(WaitProtocolTest, FlushGraphFromTheCompletionCallbackFlushes)
+{
+    struct Flushes
+    {
+        Controller* controller;
+        int done = 0;
+        int refused = 0;
+        static bool flush(void* data)
+        {
+            auto* flushes = static_cast<Flushes*>(data);
+            ++(flushes->controller->flushGraph() ? flushes->done : flushes->refused);
+            return true;
+        }
+    } calls{probe.get()};
+    probe->registerProcessingCompletedCallback(&Flushes::flush, &calls);
+    for (int run = 1; run <= 2; ++run)
+    {
+        probe->processAsync();
+        step("a frame whose completion callback flushes");
+        EXPECT_TRUE(probe->wait(60.0, 0.001));
+        EXPECT_EQ(calls.done, run);
+        EXPECT_EQ(calls.refused, 0);
+        EXPECT_EQ(flushes(), std::size_t(run));
+        EXPECT_EQ(chain->sink().processCount(), run);
+    }
+    EXPECT_FALSE(probe->getException());
+}
+
+// wait inside the controller's own synchronous run is not inside one of its frames: it polls,
+// and returns false once the intervals exceed the timeout, since the run it is in goes on.
+TEST_P(WaitProtocolTest, WaitInsideItsOwnSynchronousRunPollsInsteadOfThrowing)
+{
+    probe->realSleep = false;
+    int waited = -1;
+    chain->sink().work = [&](TestNode&) { waited = probe->wait(0.0, 0.001) ? 1 : 0; };
+    EXPECT_NO_THROW(probe->process());
+    EXPECT_EQ(waited, 0);
+    EXPECT_EQ(probe->sleeps, 1);
+    EXPECT_EQ(chain->sink().processCount(), 1);
+    EXPECT_EQ(probe->controllerStatus(), Controller::eStopped);
+}
+
+// cancelProcess on one thread against resetIfCancelled on this one, round after round (every
+// other round starting cancelled already): no reset throws, and once both calls of a round have
+// returned, one more reset leaves the controller clean, so that the next run's loop covers every
+// index.
+TEST_P(WaitProtocolTest, ResetsRacingCancellationsNeverThrowAndLeaveTheNextLoopWhole)
+{
+    constexpr std::size_t kIndexes = 16;
+    SliceNode node(Node::BlockedRange(1, kIndexes), 1);
+    node.work = [](TestNode& self) { self.controller()->processSlices(&self); };
+    // resetIfCancelled is offered to derived controllers.
+    struct ResettingController : Controller
+    {
+        using Controller::resetIfCancelled;
+    } controller;
+    controller.addNode(&node);
+    controller.setSinkNode(&node);
+    constexpr int kRounds = 3000;
+    std::atomic<int> started{0};
+    std::atomic<int> cancelled{0};
+    std::thread canceller([&] {
+        for (int round = 1; round <= kRounds; ++round)
+        {
+            while (started.load() < round)
+                std::this_thread::yield();
+            controller.cancelProcess();
+            cancelled = round;
+        }
+    });
+    int thrown = 0;
+    int partialLoops = 0;
+    const auto reset = [&](int round) {
+        try
+        {
+            controller.resetIfCancelled();
+        }
+        catch (const Oskan::ExceptionBase& failure)
+        {
+            if (thrown++ == 0)
+                ADD_FAILURE() << "round " << round << ": " << failure.what();
+        }
+    };
+    step("resets racing cancellations");
+    for (int round = 1; round <= kRounds; ++round)
+    {
+        if (round % 2 == 0)
+            controller.cancelProcess();
+        started = round;
+        reset(round);
+        while (cancelled.load() < round)
+            std::this_thread::yield();
+        reset(round);
+        node.clearPieces();
+        controller.process();
+        if (!node.coversExactly(kIndexes) && partialLoops++ == 0)
+            ADD_FAILURE() << "round " << round << ": the loop after the reset skipped indexes";
+        controller.flushGraph();
+    }
+    canceller.join();
+    EXPECT_EQ(thrown, 0);
+    EXPECT_EQ(partialLoops, 0);
+    EXPECT_FALSE(controller.getException());
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, WaitProtocolTest, testing::Values(std::size_t(1), std::size_t(2)), threadCountName);
 
 } // namespace
