@@ -24,7 +24,6 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -483,8 +482,7 @@ void Controller::processAsync()
 void Controller::processFrameFunction()
 {
     const internal::ThreadWalks::Record walk(m_impl->frames(), internal::ThreadWalks::eWalk);
-    setStatus(eRunning);
-    keepCancellationOfThisFrame();
+    markFrameRunning();
     try
     {
         processRecursive(checkedSink());
@@ -504,14 +502,19 @@ void Controller::processFrameFunction()
     }
 }
 
-// A cancellation that came after a thread took this frame, before the status above said eRunning,
-// is not overwritten: the walk sees it at its next input. (A frame is taken only while the group
-// is not cancelled, and the group is not reset while a frame is attached.)
-void Controller::keepCancellationOfThisFrame()
+// A frame marks the controller running, but never over a cancellation: a thread takes a frame
+// only while the group is not cancelled, so eCancelled here comes from a cancelProcess after that,
+// which the walk then sees at its next input. Called by the host directly, it marks it running.
+void Controller::markFrameRunning()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (m_impl->frameOnThisThread() && m_impl->state().cancellation.isCancelled())
-        setStatus(eCancelled);
+    if (!m_impl->frameOnThisThread())
+    {
+        setStatus(eRunning);
+        return;
+    }
+    teControllerStatus status = controllerStatus();
+    while (status != eCancelled && !m_status.compare_exchange_weak(status, eRunning, std::memory_order_relaxed))
+    {}
 }
 
 void Controller::notifyOfCompletion()

@@ -275,7 +275,7 @@ private:
     OSKAN_DATA_FLOW_LOCAL bool pollWhileRunning(double timeout, double interval, double& slept);
     OSKAN_DATA_FLOW_LOCAL bool pollWhileWalksElsewhere(double timeout, double interval, double& slept);
     OSKAN_DATA_FLOW_LOCAL bool sleepOneRound(double timeout, double interval, double& slept);
-    OSKAN_DATA_FLOW_LOCAL void keepCancellationOfThisFrame();
+    OSKAN_DATA_FLOW_LOCAL void markFrameRunning();
     OSKAN_DATA_FLOW_LOCAL void flushAfterCancellation();
     // Stores the exception in flight; with `keepStored`, only if none is stored yet. Sets the
     // status to eStopped in every case, and never throws.
