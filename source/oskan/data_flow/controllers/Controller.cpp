@@ -620,12 +620,13 @@ void Controller::resetIfCancelled()
 }
 
 // Flushes the graph and resets the group; a refused flush leaves the group cancelled and throws.
-// A thread that comes while another cleans up waits for that clean-up and takes its outcome.
+// A thread that comes while another cleans up waits for that clean-up and takes its outcome; one
+// whose turn comes after another's clean-up has reset the group flushes nothing.
 void Controller::flushAfterCancellation()
 {
-    internal::ControllerState& state = m_impl->state();
-    const bool bGraphFlushed =
-        state.cleanUpTurn.take([&] { return state.cancellation.cleanUp([this] { return flushGraph(); }); });
+    internal::CancellationGroup& cancellation = m_impl->state().cancellation;
+    const bool bGraphFlushed = m_impl->state().cleanUpTurn.take(
+        [&] { return !cancellation.isCancelled() || cancellation.cleanUp([this] { return flushGraph(); }); });
     OSKAN_CHECK(bGraphFlushed);
 }
 
