@@ -6,6 +6,7 @@
 
 #include <oskan/core/ParameterException.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
+#include <oskan/data_flow/private/ControllerProbe.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,7 @@ namespace RunOperations {
 
 using Oskan::DataFlow::Controller;
 using Oskan::DataFlow::internal::ControllerImpl;
+using Oskan::DataFlow::internal::ControllerProbe;
 
 namespace {
 
@@ -37,6 +39,7 @@ enum HeldAction : std::size_t
     ePumpWhilePolling,
     eIdleController,
     eEdit,
+    eStopAndEdit,
     eHeldActions
 };
 
@@ -81,8 +84,18 @@ int flushesOfAllNodes(FuzzState& state)
     return flushes;
 }
 
-// Polls as a host does until a frame waits at the gate; false when the frames ended without
-// reaching a held node.
+// True when the controller refuses each kind of edit.
+bool refusesEdits(FuzzController& controller, FuzzNode* node)
+{
+    return !controller.addNode(node) && !controller.removeAllNodes() &&
+           !controller.registerProcessingCompletedCallback(nullptr, nullptr);
+}
+
+// Polls until a frame waits at the gate; false when the frames ended without reaching a held
+// node. wait keeps its timeout only while the controller runs: once one frame has stopped it (a
+// failure, the end of its walk) while another is still on its way to the gate, wait waits for
+// every frame without a timeout. So the frames are polled by their count, and wait is called once
+// none is attached: it then answers true at once, and no frame is held.
 bool pollUntilHeld(FuzzState& state, FuzzController& controller)
 {
     const FuzzGate& gate = state.shared().gate;
@@ -90,11 +103,13 @@ bool pollUntilHeld(FuzzState& state, FuzzController& controller)
     {
         if (gate.entered() > 0)
             return true;
-        if (state.finish(controller, 0.0, kPollInterval))
+        if (ControllerProbe::referenceCount(controller) == 1)
         {
-            require(gate.entered() == 0, "wait returned true while its frame was held");
+            require(state.finish(controller, 0.0, kPollInterval) && gate.entered() == 0,
+                    "wait returned true while its frame was held");
             return false;
         }
+        std::this_thread::sleep_for(std::chrono::duration<double>(kPollInterval));
     }
     fail("no frame made progress while its host polled");
 }
@@ -192,9 +207,13 @@ void actWhileHeld(FuzzState& state, FuzzController& controller, FuzzController& 
         require(!gate.expired(), "processAsync waited for another controller's held frames");
         break;
     case eEdit:
-        require(!controller.addNode(node) && !controller.removeAllNodes() &&
-                    !controller.registerProcessingCompletedCallback(nullptr, nullptr),
-                "an edit was accepted while a frame was running");
+        require(refusesEdits(controller, node), "an edit was accepted while a frame was running");
+        break;
+    case eStopAndEdit:
+        // A stopped status does not end the frame: edits are refused while it is attached.
+        controller.stop();
+        require(refusesEdits(controller, node),
+                "an edit was accepted while a frame was attached to a stopped controller");
         break;
     default:
         break;

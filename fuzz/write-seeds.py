@@ -21,7 +21,7 @@ HELD, FAILS_IN_FLUSH, WAITS_IN_OWN_FRAME = 0x01, 0x02, 0x04
 MAKE, COPY, ASSIGN, DROP = range(4)
 # HELD_FRAME actions.
 (NOTHING, FLUSH_WHILE_HELD, COPY_WHILE_HELD, ASSIGN_WHILE_HELD, NEGATIVE_TIMEOUT, PUMP,
- IDLE_CONTROLLER, EDIT) = range(8)
+ IDLE_CONTROLLER, EDIT, STOP_AND_EDIT) = range(9)
 # NULL arguments.
 NULL_ADD_NODE, NULL_PROCESS_SLICES, NULL_PARAMETER, NULL_RECORD, NULL_EXCEPTION, NULL_REMOVE, \
     NULL_DIAGNOSTICS = range(7)
@@ -129,6 +129,11 @@ SEEDS = {
     # 9: a wait on a controller from inside one of its own frames never returns.
     "scheduler-wait-inside-own-frame": lone(0) + enlist_all(0) + [HOST_BEHAVIOUR, 0, WAITS_IN_OWN_FRAME]
     + [PROCESS_ASYNC, 0, 0],
+
+    # Waits, copies and edits.
+    # 3: a frame that stopped its controller (the host's stop() here; a veto, a stored failure or
+    # the end of one of two frames alike) is still attached, yet an edit is accepted under it.
+    "waits-edit-under-a-stopped-frame": HELD_SINK + held_frame(0, 1, STOP_AND_EDIT),
 
     # Exactness (the exactness issue).
     # 1: a lone walk asks a node that is ready on arrival isReady twice.

@@ -223,7 +223,10 @@ TEST_F(ControllerGraphTest, CopiesShareTheGraphButNotTheSchedulerState)
         EXPECT_EQ(copy.controllerStatus(), Controller::eCancelled);
         EXPECT_EQ(copy.getException().get(), original.getException().get());
         EXPECT_NE(copy.getImpl(), original.getImpl());
-        // A cancelled copy has its own group cancelled; resetting it leaves the original's.
+        // A cancelled copy is cancelled in status only: its own group is not. Cancelling and
+        // resetting that group leaves the original's cancelled.
+        EXPECT_FALSE(ControllerProbe::isCancelled(copy));
+        copy.getImpl()->cancelProcess();
         EXPECT_TRUE(ControllerProbe::isCancelled(copy));
         copy.getImpl()->resetIfCancelled();
         EXPECT_FALSE(ControllerProbe::isCancelled(copy));

@@ -1,3 +1,4 @@
+#include "controllers/ControllerTestGraph.h"
 #include "support/LibraryTest.h"
 
 #include <oskan/data_flow/internal/ControllerImpl.h>
@@ -5,6 +6,7 @@
 #include <oskan/core/Allocation.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -53,6 +55,53 @@ TEST_F(SchedulerCreationTest, ControllersConstructedAtOnceCreateOneScheduler)
         ControllerImpl::terminateScheduler();
         ASSERT_EQ(Oskan::Core::liveAllocations(), live) << "round " << round << ": a second scheduler was made";
     }
+}
+
+// terminateScheduler waits for the frames that are queued or running, so that their loops find
+// the scheduler still there and none is left behind; whoever creates it again afterwards, also a
+// controller built before, uses the setting of that time.
+TEST_F(SchedulerCreationTest, TerminateWaitsForFramesAndTheNextSchedulerTakesTheSettingOfItsTime)
+{
+    const std::size_t saved = Controller::getNumberOfThreads();
+    Controller::setNumberOfThreads(2);
+    ControllerImpl::terminateScheduler();
+    {
+        Controller controller;
+        SliceNode node(Node::BlockedRange(1, 8));
+        controller.addNode(&node);
+        controller.setSinkNode(&node);
+        Gate release;
+        std::atomic<int> entered{0};
+        node.work = [&](TestNode& self) {
+            ++entered;
+            release.waitOpen();
+            Controller::processingController(&self)->processSlices(&self);
+        };
+        controller.processAsync();
+        while (entered.load() == 0)
+            std::this_thread::yield();
+        Controller::setNumberOfThreads(1);
+        std::atomic<bool> terminated{false};
+        std::thread terminator([&] {
+            ControllerImpl::terminateScheduler();
+            terminated = true;
+        });
+        // Time for a faulty terminateScheduler to clear the scheduler under the frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(terminated.load());
+        release.open();
+        terminator.join();
+        EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 0u) << "a frame's loop made a scheduler again";
+        EXPECT_TRUE(controller.wait(60.0, 0.001));
+        EXPECT_TRUE(node.coversExactly(8));
+
+        node.clearPieces();
+        controller.processAsync();
+        EXPECT_TRUE(controller.wait(60.0, 0.001));
+        EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 1u);
+        EXPECT_TRUE(node.coversExactly(8));
+    }
+    Controller::setNumberOfThreads(saved);
 }
 
 } // namespace

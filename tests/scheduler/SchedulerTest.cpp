@@ -122,8 +122,8 @@ TEST_F(SchedulerTest, ControllerUsedAfterTerminateCreatesTheSchedulerAgain)
 
     controller.processSlices(&node);
     EXPECT_TRUE(node.coversExactly(50));
-    // Re-created with the count the controller was built with.
-    EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 2u);
+    // Re-created with the setting of this time, not the one the controller was built with.
+    EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 1u);
 }
 
 // A host thread's own loop arena is made again for a new scheduler: no loop keeps the thread

@@ -1,4 +1,4 @@
-#include "scheduler/ThreadCountTest.h"
+#include "scheduler/ProbedChainTest.h"
 
 #include <oskan/core/CPURuntimeException.h>
 #include <oskan/core/InternalException.h>
@@ -17,34 +17,8 @@ using namespace OskanTest;
 
 namespace {
 
-class WaitProtocolTest : public ThreadCountTest
-{
-protected:
-    void SetUp() override
-    {
-        ThreadCountTest::SetUp();
-        chain = std::make_unique<Chain>(std::vector<std::string>{"A", "B"}, &log);
-        probe = std::make_unique<ProbeController>();
-        chain->addTo(*probe);
-    }
-    void TearDown() override
-    {
-        gate.open();
-        probe.reset();
-        chain.reset();
-        ThreadCountTest::TearDown();
-    }
-    void holdFrameAtGate()
-    {
-        chain->node(0).work = [this](TestNode&) { gate.waitOpen(); };
-    }
-    std::size_t flushes() const { return log.count("out0.flush"); }
-
-    CallLog log;
-    Gate gate;
-    std::unique_ptr<Chain> chain;
-    std::unique_ptr<ProbeController> probe;
-};
+class WaitProtocolTest : public ProbedChainTest
+{};
 
 // The frame runs on a scheduler thread while the host polls, so wait keeps its timeout.
 TEST_P(WaitProtocolTest, WaitKeepsItsTimeoutWhileAFrameRuns)
@@ -226,9 +200,9 @@ TEST_P(WaitProtocolTest, FlushGraphRefusesWhileAWalkRuns)
     EXPECT_EQ(flushes(), 1u);
 }
 
-// A copy has no frame: it is stopped where the source runs. The target of an assignment keeps
-// its status while frames of its own are attached (here one that waits for a scheduler thread,
-// all of which are held, so that the assignment does not race with a frame reading the fields).
+// A copy has no frame: it is stopped where the source runs. The target of an assignment waits
+// for its own frames first (here one that waits for a scheduler thread, all of which are held, so
+// that the assignment runs it itself) and then takes the source's status.
 TEST_P(WaitProtocolTest, CopiesMadeWhileAFrameRunsAreStopped)
 {
     holdFrameAtGate();
@@ -247,7 +221,8 @@ TEST_P(WaitProtocolTest, CopiesMadeWhileAFrameRunsAreStopped)
     other.addTo(running);
     running.processAsync();
     running = Controller();
-    EXPECT_EQ(running.controllerStatus(), Controller::eRunning);
+    EXPECT_EQ(other.sink().processCount(), 1);
+    EXPECT_EQ(running.controllerStatus(), Controller::eStopped);
     gate.open();
     EXPECT_TRUE(running.wait(60.0, 0.001));
     EXPECT_TRUE(probe->wait(60.0, 0.001));

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace Oskan {
@@ -34,6 +35,13 @@ namespace {
 
 const char* const kLeftCancelled =
     "the controller was left cancelled by an earlier failed slice or cancelProcess; call wait() before processing again";
+
+// An interval that is not a finite number, or a NaN timeout, bounds nothing: polling takes it as a
+// negative timeout, which answers false in the first round without sleeping.
+double boundedTimeout(double timeout, double interval)
+{
+    return std::isfinite(interval) && !std::isnan(timeout) ? timeout : -1.0;
+}
 
 } // namespace
 
@@ -69,8 +77,6 @@ Controller::Controller(const Controller& other)
 {
     m_impl = OSKAN_NEW internal::ControllerImpl(s_number_of_threads);
     runFramesHere();
-    if (controllerStatus() == eCancelled)
-        m_impl->cancelProcess();
 }
 
 // The scheduler state runs this controller's frames, and no other's, for its whole life.
@@ -82,6 +88,11 @@ void Controller::runFramesHere() noexcept
 
 Controller& Controller::operator=(const Controller& other)
 {
+    if (this == &other)
+        return *this;
+    // This controller's frames read the fields replaced below: they end first, as in the destructor.
+    refuseWaitInOwnFrame();
+    m_impl->waitForFrames();
     // Both containers are copied before anything changes, so that running out of memory leaves
     // this controller as it was.
     NodeList nodes(OSKAN_ALLOCATING(other.m_nodes));
@@ -91,7 +102,7 @@ Controller& Controller::operator=(const Controller& other)
     m_processing_callbacks.swap(callbacks);
     m_completed_callback = other.m_completed_callback;
     m_completed_callback_data = other.m_completed_callback_data;
-    takeStatusOf(other);
+    setStatus(statusOfACopyOf(other));
     m_exception = other.getException();
     m_single_thread_mode = other.m_single_thread_mode;
     m_thread_id = other.m_thread_id;
@@ -104,20 +115,20 @@ Controller::~Controller()
     OSKAN_DELETE(m_impl);
 }
 
-// A copy has no frame: where the source runs, the copy is stopped.
+// A copy has no frame: where the source runs, the copy is stopped. Its group is its own and not
+// cancelled, so a copy of a cancelled controller is cancelled in status only.
 Controller::teControllerStatus Controller::statusOfACopyOf(const Controller& other) const
 {
     const teControllerStatus status = other.controllerStatus();
     return status == eRunning ? eStopped : status;
 }
 
-void Controller::takeStatusOf(const Controller& other)
+// Edits wait for a stopped controller with nothing of it in progress: a frame stops the
+// controller before it has ended (a veto, a stored failure, the end of the walk before the
+// completion callback), and two frames may run at once.
+bool Controller::refusesEdits() const
 {
-    if (this == &other || m_impl->frames().attached().value() > 0)
-        return;
-    setStatus(statusOfACopyOf(other));
-    if (controllerStatus() == eCancelled)
-        m_impl->cancelProcess();
+    return controllerStatus() != eStopped || m_impl->workInProgress();
 }
 
 // The node list and the sink.
@@ -125,7 +136,7 @@ void Controller::takeStatusOf(const Controller& other)
 bool Controller::addNode(Node* node)
 {
     // A refusal comes first: it never throws.
-    if (controllerStatus() != eStopped)
+    if (refusesEdits())
         return false;
     OSKAN_ENFORCE(node != NULL);
     OSKAN_ALLOCATING(m_nodes.push_back(node));
@@ -135,7 +146,7 @@ bool Controller::addNode(Node* node)
 
 bool Controller::removeNode(Node* node)
 {
-    if (controllerStatus() != eStopped)
+    if (refusesEdits())
         return false;
     const NodeList::iterator entry = std::find(m_nodes.begin(), m_nodes.end(), node);
     if (entry == m_nodes.end())
@@ -146,7 +157,7 @@ bool Controller::removeNode(Node* node)
 
 bool Controller::removeAllNodes()
 {
-    if (controllerStatus() != eStopped)
+    if (refusesEdits())
         return false;
     m_nodes.clear();
     return true;
@@ -209,7 +220,7 @@ Node* Controller::getSinkNode() const
 
 bool Controller::registerProcessingCallback(ProcessingCallback callback)
 {
-    if (controllerStatus() != eStopped)
+    if (refusesEdits())
         return false;
     // Every later walk would call it.
     OSKAN_ENFORCE(callback != NULL);
@@ -218,14 +229,14 @@ bool Controller::registerProcessingCallback(ProcessingCallback callback)
 
 bool Controller::removeProcessingCallback(ProcessingCallback callback)
 {
-    if (controllerStatus() != eStopped)
+    if (refusesEdits())
         return false;
     return m_processing_callbacks.erase(callback) > 0;
 }
 
 bool Controller::registerProcessingCompletedCallback(CompletedCallback callback, void* data)
 {
-    if (controllerStatus() != eStopped)
+    if (refusesEdits())
         return false;
     m_completed_callback = callback;
     m_completed_callback_data = data;
@@ -471,7 +482,7 @@ void Controller::processAsync()
 void Controller::processFrameFunction()
 {
     const internal::ThreadWalks::Record walk(m_impl->frames(), internal::ThreadWalks::eWalk);
-    setStatus(eRunning);
+    markFrameRunning();
     try
     {
         processRecursive(checkedSink());
@@ -489,6 +500,21 @@ void Controller::processFrameFunction()
     {
         storeCurrentFailure(true);
     }
+}
+
+// A frame marks the controller running, but never over a cancellation: a thread takes a frame
+// only while the group is not cancelled, so eCancelled here comes from a cancelProcess after that,
+// which the walk then sees at its next input. Called by the host directly, it marks it running.
+void Controller::markFrameRunning()
+{
+    if (!m_impl->frameOnThisThread())
+    {
+        setStatus(eRunning);
+        return;
+    }
+    teControllerStatus status = controllerStatus();
+    while (status != eCancelled && !m_status.compare_exchange_weak(status, eRunning, std::memory_order_relaxed))
+    {}
 }
 
 void Controller::notifyOfCompletion()
@@ -512,36 +538,63 @@ void Controller::storeCurrentFailure(bool keepStored) noexcept
 
 bool Controller::wait(double timeout, double interval)
 {
-    OSKAN_CHECK_TEXT(!m_impl->frameOnThisThread(), "wait inside a frame of its own controller");
-    if (controllerStatus() == eRunning && !pollWhileRunning(timeout, interval))
+    refuseWaitInOwnFrame();
+    const double bound = boundedTimeout(timeout, interval);
+    double slept = 0.0;
+    if (controllerStatus() == eRunning && !pollWhileRunning(bound, interval, slept))
         return false;
     m_impl->waitForFrames();
-    if (m_impl->state().cancellation.isCancelled())
-    {
-        m_impl->waitForWalksElsewhere();
-        flushAfterCancellation();
-    }
+    if (!m_impl->state().cancellation.isCancelled())
+        return true;
+    if (!pollWhileWalksElsewhere(bound, interval, slept))
+        return false;
+    flushAfterCancellation();
     return true;
 }
 
+void Controller::refuseWaitInOwnFrame() const
+{
+    OSKAN_CHECK_TEXT(!m_impl->frameOnThisThread(), "wait inside a frame of its own controller");
+}
+
 // False when the summed intervals exceeded the timeout while the run went on.
-bool Controller::pollWhileRunning(double timeout, double interval)
+bool Controller::pollWhileRunning(double timeout, double interval, double& slept)
 {
     // A thread inside a walk may hold a node's lock that a scheduler thread waits for, so it does
     // not leave this controller's frames to the scheduler alone.
     const bool runFramesHere = internal::ThreadWalks::any();
-    double slept = 0.0;
     while (!m_impl->state().cancellation.isCancelled())
     {
-        if (slept > timeout)
-            return false;
-        if (runFramesHere)
+        if (runFramesHere && slept <= timeout)
             m_impl->runWaitingFrame();
-        sleep(interval);
-        slept += interval;
+        if (!sleepOneRound(timeout, interval, slept))
+            return false;
         if (controllerStatus() != eRunning)
             break;
     }
+    return true;
+}
+
+// The flush after a cancellation waits for this controller's walks on other threads (synchronous
+// runs), within the same timeout: such a walk may wait for a node's lock that the waiting thread
+// holds. False when the timeout ran out; the group then stays cancelled for a later wait.
+bool Controller::pollWhileWalksElsewhere(double timeout, double interval, double& slept)
+{
+    while (m_impl->walksElsewhere() > 0)
+    {
+        if (!sleepOneRound(timeout, interval, slept))
+            return false;
+    }
+    return true;
+}
+
+// One round of polling: false once the summed intervals exceed the timeout, otherwise sleeps.
+bool Controller::sleepOneRound(double timeout, double interval, double& slept)
+{
+    if (slept > timeout)
+        return false;
+    sleep(interval);
+    slept += interval;
     return true;
 }
 
@@ -567,9 +620,13 @@ void Controller::resetIfCancelled()
 }
 
 // Flushes the graph and resets the group; a refused flush leaves the group cancelled and throws.
+// A thread that comes while another cleans up waits for that clean-up and takes its outcome; one
+// whose turn comes after another's clean-up has reset the group flushes nothing.
 void Controller::flushAfterCancellation()
 {
-    const bool bGraphFlushed = m_impl->state().cancellation.cleanUp([this] { return flushGraph(); });
+    internal::CancellationGroup& cancellation = m_impl->state().cancellation;
+    const bool bGraphFlushed = m_impl->state().cleanUpTurn.take(
+        [&] { return !cancellation.isCancelled() || cancellation.cleanUp([this] { return flushGraph(); }); });
     OSKAN_CHECK(bGraphFlushed);
 }
 

@@ -35,6 +35,12 @@ class ControllerImpl;
 /// saveException() do not reset it. A synchronous run that begins while the group is still
 /// cancelled so stores a failure at its first loop, saying that wait() must come first.
 /// docs/scheduler.md explains how frames and loops run.
+///
+/// The editing operations (addNode, removeNode, removeAllNodes and the callbacks' registrations)
+/// answer false, changing nothing, unless the status is eStopped and nothing of this controller
+/// is in progress: no frame attached (its completion callback included) and no walk running. A
+/// frame stops the controller before it ends (a veto, a stored failure, the end of its walk), and
+/// two frames may run at once, so the status alone does not tell.
 class OSKAN_DATA_FLOW_EXPORT Controller
 {
 public:
@@ -62,12 +68,17 @@ public:
     /// A stopped controller without nodes, sink or callbacks. Its scheduler state is made with the
     /// thread-count setting; the first controller creates the shared scheduler with it.
     Controller();
-    /// A copy shares the graph, the callbacks and the stored exception, but gets a scheduler
-    /// state (with the walk stack its walks borrow) and a lock of its own. It has no frame, so it is eStopped where the
-    /// source is eRunning; a copy of a cancelled controller is cancelled, its own group too.
+    /// A copy shares the graph, the callbacks and the stored exception, but gets a fresh scheduler
+    /// state (with the walk stack its walks borrow) and a lock of its own. It has no frame, so it
+    /// is eStopped where the source is eRunning. A copy of a cancelled controller is eCancelled
+    /// until stop(), but its own group is not cancelled: its wait() flushes nothing of the graph
+    /// that the source's frames may still be walking.
     Controller(const Controller& other);
-    /// Takes over the graph, the callbacks and the stored exception as a copy does. The target
-    /// keeps its status while frames of its own are attached.
+    /// Takes over the graph, the callbacks, the status and the stored exception as a copy does,
+    /// after waiting for the target's own frames, as the destructor does (their walks read what
+    /// is replaced); from inside one of them it throws "wait inside a frame of its own
+    /// controller" instead. The target keeps its own scheduler state. Self-assignment changes
+    /// nothing.
     Controller& operator=(const Controller& other);
 
     // The virtual operations, in this order.
@@ -78,13 +89,13 @@ public:
     /// Destroying a controller from inside one of its own frames is not allowed: the destructor
     /// would wait for the frame that runs it.
     virtual ~Controller();
-    /// Appends `node` to the list and calls its setController(). False (nothing changed) unless
-    /// the status is eStopped, before anything else is looked at; on a stopped controller a null
-    /// node throws InternalException "Enforce node != NULL".
+    /// Appends `node` to the list and calls its setController(). False (nothing changed) while
+    /// edits are refused (see the class), before anything else is looked at; otherwise a null node
+    /// throws InternalException "Enforce node != NULL".
     virtual bool addNode(Node* node);
-    /// Removes the first entry of `node`; false when it is not listed or the status is not eStopped.
+    /// Removes the first entry of `node`; false when it is not listed or edits are refused.
     virtual bool removeNode(Node* node);
-    /// Empties the list; false (nothing changed) unless the status is eStopped.
+    /// Empties the list; false (nothing changed) while edits are refused.
     virtual bool removeAllNodes();
     /// The listed nodes that have an output or an input without a link, in list order.
     virtual NodeList findUnconnectedNodes();
@@ -110,7 +121,7 @@ public:
     /// Sets the status to eStopped. Nothing else: a cancelled group stays cancelled.
     virtual void stop();
     /// Registers the one completion callback and its pointer (a null callback removes it);
-    /// false (nothing changed) unless the status is eStopped.
+    /// false (nothing changed) while edits are refused.
     virtual bool registerProcessingCompletedCallback(CompletedCallback callback, void* data);
     /// Stops the controller and flushes every listed node. Refused (false, nothing flushed) when
     /// stop() left the status other than eStopped, and while a walk of this controller is in
@@ -121,28 +132,35 @@ public:
     /// While the status is eRunning, polls: each round ends polling if the group is cancelled,
     /// returns false if the summed intervals exceed `timeout`, calls sleep(interval) and ends
     /// polling once the status is no longer eRunning. A negative `timeout` returns false at once;
-    /// an `interval` of 0 with a `timeout` of 0 or more polls until the run ends. Then waits for
-    /// every frame of this controller (running those no thread has started; a frame started while
-    /// the group was cancelled never runs) and, if the group is cancelled, waits for this
-    /// controller's walks on other threads, flushes the graph and resets the group: a refused
-    /// flush throws "bGraphFlushed" and leaves the group cancelled. Returns true. A thread that
-    /// runs a walk itself (a node that waits for another controller) runs that controller's
-    /// waiting frames while it polls, since a scheduler thread may be waiting for a node it holds.
-    /// Called from a thread that runs one of this controller's frames, wait would wait for
-    /// itself: it throws "wait inside a frame of its own controller" instead.
+    /// so do an `interval` that is not a finite number and a NaN `timeout`, which bound nothing.
+    /// An `interval` of 0 with a `timeout` of 0 or more polls until the run ends. Then waits for
+    /// every frame of this controller, without a timeout (running those no thread has started; a
+    /// frame started while the group was cancelled never runs): a controller that a frame has
+    /// stopped while another frame or its completion callback still runs waits for them. If the
+    /// group is cancelled, it then polls, within the same timeout, until no walk of this
+    /// controller runs on another thread (false when the timeout runs out: the group stays
+    /// cancelled for a later wait), flushes the graph and resets the group: a refused flush
+    /// throws "bGraphFlushed" and leaves the group cancelled. Any thread may wait: a thread that
+    /// comes while another one flushes after a cancellation waits for that flush and takes its
+    /// outcome (true, or "bGraphFlushed" when it failed) without flushing again. Returns true. A
+    /// thread that runs a walk itself (a node that waits for another controller) runs that
+    /// controller's waiting frames while it polls, since a scheduler thread may be waiting for a
+    /// node it holds. Called from a thread that runs one of this controller's frames, wait would
+    /// wait for itself: it throws "wait inside a frame of its own controller" instead.
     virtual bool wait(double timeout, double interval);
     /// Sleeps the calling thread; a duration of 0 or less yields the processor once. wait()
     /// calls it each round of polling, so an override may pump a host's events.
     virtual void sleep(double seconds);
     /// One frame's work, on the thread that runs the frame: walks the graph from the sink, then
-    /// calls notifyOfCompletion(). Nothing leaves it: a failure of the walk is stored (the
+    /// calls notifyOfCompletion(). A cancellation that came after a thread took the frame, before
+    /// this marks the controller running, is kept: the walk sees it at its next input. Nothing leaves it: a failure of the walk is stored (the
     /// controller is stopped), and one of the callback is stored unless a failure is stored already.
     virtual void processFrameFunction();
-    /// Adds a processing callback; false when it is registered already or the status is not eStopped
-    /// (tested first). On a stopped controller a null callback throws InternalException
-    /// "Enforce callback != NULL" and registers nothing.
+    /// Adds a processing callback; false when it is registered already or edits are refused
+    /// (tested first). Otherwise a null callback throws InternalException "Enforce callback != NULL"
+    /// and registers nothing.
     virtual bool registerProcessingCallback(ProcessingCallback callback);
-    /// Removes a processing callback; false when it is not registered or the status is not eStopped.
+    /// Removes a processing callback; false when it is not registered or edits are refused.
     virtual bool removeProcessingCallback(ProcessingCallback callback);
 
 protected:
@@ -252,8 +270,12 @@ private:
     OSKAN_DATA_FLOW_LOCAL void runLoop(std::size_t indexCount, std::size_t grain, const Body& body);
     OSKAN_DATA_FLOW_LOCAL bool refusesLoopOfARunLeftCancelled();
     OSKAN_DATA_FLOW_LOCAL teControllerStatus statusOfACopyOf(const Controller& other) const;
-    OSKAN_DATA_FLOW_LOCAL void takeStatusOf(const Controller& other);
-    OSKAN_DATA_FLOW_LOCAL bool pollWhileRunning(double timeout, double interval);
+    OSKAN_DATA_FLOW_LOCAL bool refusesEdits() const;
+    OSKAN_DATA_FLOW_LOCAL void refuseWaitInOwnFrame() const;
+    OSKAN_DATA_FLOW_LOCAL bool pollWhileRunning(double timeout, double interval, double& slept);
+    OSKAN_DATA_FLOW_LOCAL bool pollWhileWalksElsewhere(double timeout, double interval, double& slept);
+    OSKAN_DATA_FLOW_LOCAL bool sleepOneRound(double timeout, double interval, double& slept);
+    OSKAN_DATA_FLOW_LOCAL void markFrameRunning();
     OSKAN_DATA_FLOW_LOCAL void flushAfterCancellation();
     // Stores the exception in flight; with `keepStored`, only if none is stored yet. Sets the
     // status to eStopped in every case, and never throws.

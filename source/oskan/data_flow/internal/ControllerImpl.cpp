@@ -1,5 +1,6 @@
 #include <oskan/data_flow/internal/ControllerImpl.h>
 
+#include <oskan/data_flow/controllers/Controller.h>
 #include <oskan/data_flow/private/ControllerState.h>
 #include <oskan/data_flow/private/FrameGroup.h>
 #include <oskan/data_flow/private/SharedScheduler.h>
@@ -31,7 +32,7 @@ ControllerImpl::ControllerImpl(std::size_t count)
     : m_context(tbb::task_group_context::isolated), m_root(nullptr), m_state(nullptr)
 {
     initializeScheduler(count);
-    m_state = OSKAN_NEW ControllerState(m_context, count);
+    m_state = OSKAN_NEW ControllerState(m_context);
     try
     {
         m_root = OSKAN_NEW FrameGroup(m_state->cancellation);
@@ -110,9 +111,9 @@ std::int32_t ControllerImpl::walksElsewhere() const
     return m_root->walks().value() - ThreadWalks::walksOf(*m_root);
 }
 
-void ControllerImpl::waitForWalksElsewhere()
+bool ControllerImpl::workInProgress() const
 {
-    m_root->walks().waitUntilAtMost(ThreadWalks::walksOf(*m_root));
+    return m_root->attached().value() > 0 || m_root->walks().value() > 0;
 }
 
 void ControllerImpl::runLoop(void (*loop)(void*), void* context)
@@ -128,12 +129,15 @@ bool ControllerImpl::initializeScheduler(std::size_t count)
     return true;
 }
 
+// The frames queued or running end first, while the scheduler is still there for their loops,
+// so that none of them creates it again.
 void ControllerImpl::terminateScheduler()
 {
-    SharedScheduler* scheduler = s_task_scheduler_init.exchange(nullptr, std::memory_order_acq_rel);
+    SharedScheduler* scheduler = s_task_scheduler_init.load(std::memory_order_acquire);
     if (scheduler == nullptr)
         return;
     scheduler->terminate();
+    s_task_scheduler_init.store(nullptr, std::memory_order_release);
     OSKAN_DELETE(scheduler);
 }
 
@@ -148,7 +152,8 @@ SharedScheduler& ControllerImpl::scheduler()
     SharedScheduler* scheduler = s_task_scheduler_init.load(std::memory_order_acquire);
     if (scheduler == nullptr)
     {
-        initializeScheduler(m_state->threadCount);
+        // Created again after terminateScheduler: with the setting of this time.
+        initializeScheduler(Controller::getNumberOfThreads());
         scheduler = s_task_scheduler_init.load(std::memory_order_acquire);
     }
     return *scheduler;

@@ -27,7 +27,7 @@ class SharedScheduler;
 ///
 /// The shared scheduler is created by the first controller with min(count, 2) threads (a count
 /// of 0 is taken as 1) and kept until terminateScheduler; a controller used after that creates
-/// it again with the count it was built with. No arena of it, and so no parallel loop, ever has
+/// it again with the thread-count setting of that time. No arena of it, and so no parallel loop, ever has
 /// more threads than that. docs/scheduler.md explains how frames and loops are placed, and why
 /// no thread can wait for room in the scheduler while it holds a node's lock.
 ///
@@ -57,10 +57,12 @@ public:
 
     /// Creates the shared scheduler with min(count, 2) threads unless one exists. Always true.
     static bool initializeScheduler(std::size_t count);
-    /// Destroys the shared scheduler, which releases its block of the core allocation (so that
-    /// after a clean shutdown Oskan::Core::liveAllocations() is back to what it was before the
-    /// first controller); does nothing when there is none. Only while no controller is being
-    /// built and nothing runs. A controller used afterwards creates it again.
+    /// Waits for the frames queued or running on the shared scheduler, then destroys it, which
+    /// releases its block of the core allocation (so that after a clean shutdown
+    /// Oskan::Core::liveAllocations() is back to what it was before the first controller), and
+    /// schedulerThreadCount() is 0; does nothing when there is none. Only while no controller is
+    /// being built and no host thread runs a walk or starts a frame. A controller used afterwards
+    /// creates it again, with the thread-count setting of that time.
     static void terminateScheduler();
     /// Thread count of the shared scheduler, 0 when there is none: the real count, where
     /// Controller::getNumberOfThreads() gives the setting.
@@ -83,8 +85,8 @@ private:
     OSKAN_DATA_FLOW_LOCAL bool frameOnThisThread() const;
     // The number of this controller's walks in progress on other threads than the calling one.
     OSKAN_DATA_FLOW_LOCAL std::int32_t walksElsewhere() const;
-    // Blocks until no walk of this controller is in progress on another thread.
-    OSKAN_DATA_FLOW_LOCAL void waitForWalksElsewhere();
+    // True while a frame of this controller is attached or a walk of it runs, on any thread.
+    OSKAN_DATA_FLOW_LOCAL bool workInProgress() const;
     // Runs `loop(context)` where the calling thread's parallel loops belong.
     OSKAN_DATA_FLOW_LOCAL void runLoop(void (*loop)(void*), void* context);
     OSKAN_DATA_FLOW_LOCAL SharedScheduler& scheduler();

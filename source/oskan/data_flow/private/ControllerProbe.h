@@ -21,6 +21,11 @@ public:
     {
         return controller.getImpl()->m_state->cancellation.isCancelled();
     }
+    /// The threads in wait that wait for another one's clean-up after a cancellation to end.
+    static int cleanUpWaiters(Controller& controller) noexcept
+    {
+        return controller.getImpl()->m_state->cleanUpTurn.waiting();
+    }
     /// 1 plus the number of the controller's frames attached (started and not finished).
     static std::int32_t referenceCount(Controller& controller) noexcept
     {
