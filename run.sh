@@ -151,6 +151,29 @@ cmd_bench() {
     --benchmark_out="$results" --benchmark_out_format=json "$@" >"$log"
   python3 benchmarks/ratios.py "$results"
   "${pin[@]}" build/release/benchmarks/oskan_memory_report
+  bench_thread_counts
+}
+
+# The slice benchmarks at 1, 2, 4 and 8 threads (OSKAN_BENCH_THREADS), each pinned to that many CPUs
+# where the machine has them (unpinned otherwise, and the table says so), then their table.
+bench_thread_counts() {
+  local cpus runs=() threads file
+  cpus=$(nproc 2>/dev/null || echo 1)
+  for threads in 1 2 4 8; do
+    file=build/release/benchmark-threads-$threads.json
+    local pin=() where="unpinned: the machine has fewer CPUs"
+    if [ "$threads" -le "$cpus" ] && command -v taskset >/dev/null && taskset -c "0-$((threads - 1))" true 2>/dev/null; then
+      pin=(taskset -c "0-$((threads - 1))")
+      where="CPUs 0-$((threads - 1))"
+    fi
+    echo "Slices at $threads thread(s), $where"
+    OSKAN_BENCH_THREADS=$threads "${pin[@]}" build/release/benchmarks/oskan_benchmarks --benchmark_filter='^blur/' \
+      --benchmark_repetitions="${OSKAN_BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=true \
+      --benchmark_context=pinned_cpus="${where// /_}" \
+      --benchmark_out="$file" --benchmark_out_format=json >/dev/null
+    runs+=("$threads=$file")
+  done
+  python3 benchmarks/thread_ratios.py "${runs[@]}"
 }
 
 # Builds the HTML reference of the headers that docs/Doxyfile covers into build/docs/html with

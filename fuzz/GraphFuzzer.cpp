@@ -40,6 +40,9 @@ void restoreScheduler()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Oskan::Core::Library::initialize();
+    // Schedulers of up to 8 threads on any machine; 2 between the inputs that change it.
+    Controller::setMaximumThreads(8);
+    Controller::setNumberOfThreads(2);
     gThreadSetting = Controller::getNumberOfThreads();
     // The shared scheduler stays for the whole process; made first, it is not counted as a leak.
     ControllerImpl::initializeScheduler(gThreadSetting);

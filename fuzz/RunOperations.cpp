@@ -432,9 +432,11 @@ void sharedWalk(FuzzState& state, ByteReader& bytes)
     state.checkRun(other, false);
 }
 
+// A new scheduler of 1, 2, 4 or 8 threads (the cap is raised to 8 for the whole run).
 void changeScheduler(FuzzState&, ByteReader& bytes)
 {
-    const std::size_t count = 1 + bytes.below(2);
+    const std::size_t counts[] = {1, 2, 4, 8};
+    const std::size_t count = counts[bytes.below(std::size(counts))];
     ControllerImpl::terminateScheduler();
     Controller::setNumberOfThreads(count);
     ControllerImpl::initializeScheduler(count);

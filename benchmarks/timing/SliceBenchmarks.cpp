@@ -1,5 +1,6 @@
 // 3x3 box blur over the rows of a 2048 x 2048 image: the controller's processSlices against raw
-// parallel_for with the same grain and partitioner in a 2-thread arena, and a serial loop.
+// parallel_for with the same grain and partitioner in an arena of the run's thread count (2 unless
+// OSKAN_BENCH_THREADS says otherwise), and a serial loop.
 #include "support/BlurNode.h"
 #include "support/Image.h"
 #include "support/PeerArena.h"
@@ -95,8 +96,9 @@ public:
 protected:
     void internalProcess() override
     {
+        Oskan::DataFlow::Controller* running = Oskan::DataFlow::Controller::processingController(this);
         for (int pass = 0; pass < 16; ++pass)
-            controller()->processSlices(this);
+            running->processSlices(this);
     }
 };
 

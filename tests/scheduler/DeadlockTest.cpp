@@ -151,7 +151,7 @@ TEST_P(DeadlockTest, LoopsNeverHaveMoreThreadsThanTheScheduler)
     EXPECT_LE(node.ownMeter.most(), threads);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, DeadlockTest, testing::Values(std::size_t(1), std::size_t(2)), threadCountName);
+INSTANTIATE_TEST_SUITE_P(Counts, DeadlockTest, everyThreadCount(), threadCountName);
 
 // Two frames at once, each looping over a sliced node of its own controller, on a scheduler of
 // two threads: their loops share the scheduler's threads, so never more than two threads are in

@@ -23,10 +23,12 @@ protected:
     {
         LibraryTest::SetUp();
         savedSetting_ = Controller::getNumberOfThreads();
+        savedCap_ = Controller::getMaximumThreads();
     }
     void TearDown() override
     {
         // Leave a scheduler in place, as the fixture found one.
+        Controller::setMaximumThreads(savedCap_);
         Controller::setNumberOfThreads(savedSetting_);
         ControllerImpl::initializeScheduler(savedSetting_);
         LibraryTest::TearDown();
@@ -42,6 +44,7 @@ protected:
 
 private:
     std::size_t savedSetting_ = 0;
+    std::size_t savedCap_ = 2;
 };
 
 } // namespace
@@ -74,6 +77,49 @@ TEST_F(SchedulerTest, FirstControllerCreatesASchedulerOfAtMostTwoThreads)
                 EXPECT_EQ(piece.thread, std::this_thread::get_id());
         }
     }
+}
+
+// The cap: 2 until a host raises it; the scheduler created next takes min(setting, cap), an
+// existing one keeps its count, and a cap of 0 is refused.
+TEST_F(SchedulerTest, ARaisedCapGivesTheNextSchedulerTheSettingsThreads)
+{
+    ASSERT_EQ(Controller::getMaximumThreads(), 2u);
+    EXPECT_FALSE(Controller::setMaximumThreads(0));
+    EXPECT_EQ(Controller::getMaximumThreads(), 2u) << "a refused cap changes nothing";
+
+    freshScheduler(8);
+    {
+        Controller existing;
+        ASSERT_EQ(ControllerImpl::schedulerThreadCount(), 2u);
+        EXPECT_TRUE(Controller::setMaximumThreads(8));
+        Controller later;
+        EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 2u) << "an existing scheduler keeps its count";
+    }
+    struct Case
+    {
+        std::size_t cap;
+        std::size_t setting;
+        std::size_t threads;
+    };
+    for (const Case test : {Case{8, 8, 8}, Case{8, 4, 4}, Case{4, 8, 4}, Case{8, 0, 1}, Case{1, 8, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << "cap " << test.cap << ", setting " << test.setting);
+        ASSERT_TRUE(Controller::setMaximumThreads(test.cap));
+        freshScheduler(test.setting);
+        Controller controller;
+        EXPECT_EQ(ControllerImpl::schedulerThreadCount(), test.threads);
+        EXPECT_EQ(controller.threadsAvailable(), test.setting) << "the setting, not the scheduler";
+        SliceNode node(Range(1, 200));
+        node.holdPerPiece = std::chrono::microseconds(200);
+        controller.addNode(&node);
+        controller.processSlices(&node);
+        EXPECT_TRUE(node.coversExactly(200));
+        EXPECT_LE(node.meter->most(), static_cast<int>(test.threads));
+    }
+    EXPECT_TRUE(Controller::setMaximumThreads(2));
+    freshScheduler(8);
+    Controller controller;
+    EXPECT_EQ(ControllerImpl::schedulerThreadCount(), 2u) << "the default cap again";
 }
 
 TEST_F(SchedulerTest, LaterSettingsLeaveAnExistingSchedulerUnchanged)

@@ -6,6 +6,7 @@
 
 #include <oskan/data_flow/internal/ControllerImpl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -14,14 +15,16 @@
 
 namespace OskanTest {
 
-// Runs each test with a fresh shared scheduler of the thread count given as the parameter (1 or
-// 2), and turns a hang into a failure that names the step: the watchdog ends the process.
+// Runs each test with a fresh shared scheduler of the thread count given as the parameter (the
+// cap raised to it where it is above 2), and turns a hang into a failure that names the step: the watchdog ends the process.
 class ThreadCountTest : public LibraryTest, public testing::WithParamInterface<std::size_t>
 {
 protected:
     void SetUp() override
     {
         savedSetting_ = Controller::getNumberOfThreads();
+        savedCap_ = Controller::getMaximumThreads();
+        Controller::setMaximumThreads(std::max<std::size_t>(savedCap_, GetParam()));
         Controller::setNumberOfThreads(GetParam());
         Oskan::DataFlow::internal::ControllerImpl::terminateScheduler();
         LibraryTest::SetUp();
@@ -31,14 +34,23 @@ protected:
     {
         LibraryTest::TearDown();
         Controller::setNumberOfThreads(savedSetting_);
+        Controller::setMaximumThreads(savedCap_);
     }
 
     void step(const std::string& description) { watchdog_.beginStep(description); }
 
 private:
     std::size_t savedSetting_ = 0;
+    std::size_t savedCap_ = 2;
     StepWatchdog watchdog_{std::chrono::seconds(60)};
 };
+
+// The thread counts the scheduler suites run at: the default cap's 1 and 2, and 4 and 8 with the
+// cap raised (8 also on a machine with fewer CPUs).
+inline auto everyThreadCount()
+{
+    return testing::Values(std::size_t(1), std::size_t(2), std::size_t(4), std::size_t(8));
+}
 
 inline std::string threadCountName(const testing::TestParamInfo<std::size_t>& info)
 {

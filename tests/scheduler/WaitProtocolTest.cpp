@@ -409,6 +409,6 @@ TEST_P(WaitProtocolTest, ResetsRacingCancellationsNeverThrowAndLeaveTheNextLoopW
     EXPECT_FALSE(controller.getException());
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, WaitProtocolTest, testing::Values(std::size_t(1), std::size_t(2)), threadCountName);
+INSTANTIATE_TEST_SUITE_P(Counts, WaitProtocolTest, everyThreadCount(), threadCountName);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "scheduler/ThreadCountTest.h"
 #include "stress/StressRound.h"
 #include "support/LibraryTest.h"
 #include "support/StepWatchdog.h"
@@ -33,7 +34,8 @@ double secondsToRun()
 // A hang reports itself well before the test driver's own time limit.
 constexpr std::chrono::seconds kStepLimit{120};
 
-class StressTest : public LibraryTest
+// Runs at every thread count the scheduler suites use.
+class StressTest : public ThreadCountTest
 {
 protected:
     // Stops and starts the framework again, so that the node registry's name counters from the
@@ -45,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(StressTest, RandomGraphsAndInterleavingsKeepEveryInvariant)
+TEST_P(StressTest, RandomGraphsAndInterleavingsKeepEveryInvariant)
 {
     const std::uint64_t seed = firstSeed();
     const double seconds = secondsToRun();
@@ -74,6 +76,8 @@ TEST_F(StressTest, RandomGraphsAndInterleavingsKeepEveryInvariant)
               << " frames, " << figures.modelledRuns << " modelled runs in " << elapsed.count() << " s; seeds " << seed
               << " to " << seed + rounds - 1 << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, StressTest, everyThreadCount(), threadCountName);
 
 } // namespace
 } // namespace OskanTest

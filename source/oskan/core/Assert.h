@@ -24,6 +24,7 @@ namespace Core {
 #define OSKAN_ASSERT(condition, rule)                                                                                  \
     ((condition) ? static_cast<void>(0) : ::Oskan::Core::assertionFailed(__FILE__, __LINE__, #condition, rule))
 #else
-/// Compiles to nothing: assertions are off in this build.
-#define OSKAN_ASSERT(condition, rule) static_cast<void>(0)
+/// Compiles to nothing: assertions are off in this build. The condition stays unevaluated (inside
+/// sizeof), so that what it names still counts as used.
+#define OSKAN_ASSERT(condition, rule) static_cast<void>(sizeof((condition) ? 1 : 0))
 #endif

@@ -339,6 +339,16 @@ std::size_t Controller::getNumberOfThreads()
     return s_number_of_threads;
 }
 
+bool Controller::setMaximumThreads(std::size_t cap)
+{
+    return internal::ControllerImpl::setThreadCap(cap);
+}
+
+std::size_t Controller::getMaximumThreads()
+{
+    return internal::ControllerImpl::threadCap();
+}
+
 bool Controller::setMinimumGrainSize(std::size_t grain)
 {
     s_minimum_grain_size = grain;

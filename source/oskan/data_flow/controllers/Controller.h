@@ -223,12 +223,21 @@ public:
 
     // Process-wide settings.
     /// Sets the thread-count setting that controllers read when they are constructed; the
-    /// shared scheduler takes min(count, 2) threads (0 as 1) when it is created, by the first
-    /// controller. Always true.
+    /// shared scheduler takes min(count, getMaximumThreads()) threads (0 as 1) when it is
+    /// created, by the first controller. Always true.
     static bool setNumberOfThreads(std::size_t count);
     /// The thread-count setting (oneTBB's default concurrency + 1 unless set), not the
     /// scheduler's thread count (internal::ControllerImpl::schedulerThreadCount()).
     static std::size_t getNumberOfThreads();
+    /// Addition beside the thread-count setting: the cap on the scheduler's threads, 2 unless a
+    /// host raises it. A scheduler created from then on (the first controller's, or the next one
+    /// after terminateScheduler) has min(getNumberOfThreads(), cap) threads; an existing one keeps
+    /// its count. So until a host calls this, setNumberOfThreads(8) still gives 2 threads. A cap
+    /// of 0 is refused with false and changes nothing. docs/scheduler.md ("Threads at once")
+    /// states how many threads the library runs at once.
+    static bool setMaximumThreads(std::size_t cap);
+    /// The cap on the scheduler's threads: 2 unless setMaximumThreads raised it.
+    static std::size_t getMaximumThreads();
     /// Sets the minimum grain size of parallel loops, in units of work (1 unless set). Always true.
     static bool setMinimumGrainSize(std::size_t grain);
     /// The minimum grain size of parallel loops, in units of work.
@@ -242,7 +251,8 @@ protected:
     /// After a cancellation: flushes the graph and resets the cancellation group, as wait()
     /// does; does nothing when the group is not cancelled.
     void resetIfCancelled();
-    /// Creates the shared scheduler with min(count, 2) threads unless one exists. Always true.
+    /// Creates the shared scheduler with min(count, getMaximumThreads()) threads unless one
+    /// exists. Always true.
     static bool initializeScheduler(std::size_t count);
     /// Destroys the shared scheduler (see internal::ControllerImpl::terminateScheduler).
     static void terminateScheduler();

@@ -18,12 +18,14 @@ std::atomic<SharedScheduler*> ControllerImpl::s_task_scheduler_init{nullptr};
 
 namespace {
 
-constexpr std::size_t kMaximumThreads = 2;
+// The cap on the thread count of the schedulers created from now on: 2 unless a host raised it.
+std::atomic<std::size_t> gThreadCap{2};
 
 SharedScheduler* createScheduler(std::size_t count)
 {
     // A count of 0 is taken as 1.
-    return OSKAN_NEW SharedScheduler(std::max<std::size_t>(1, std::min(count, kMaximumThreads)));
+    const std::size_t cap = gThreadCap.load(std::memory_order_relaxed);
+    return OSKAN_NEW SharedScheduler(std::max<std::size_t>(1, std::min(count, cap)));
 }
 
 } // namespace
@@ -139,6 +141,19 @@ void ControllerImpl::terminateScheduler()
     scheduler->terminate();
     s_task_scheduler_init.store(nullptr, std::memory_order_release);
     OSKAN_DELETE(scheduler);
+}
+
+bool ControllerImpl::setThreadCap(std::size_t cap) noexcept
+{
+    if (cap == 0)
+        return false;
+    gThreadCap.store(cap, std::memory_order_relaxed);
+    return true;
+}
+
+std::size_t ControllerImpl::threadCap() noexcept
+{
+    return gThreadCap.load(std::memory_order_relaxed);
 }
 
 std::size_t ControllerImpl::schedulerThreadCount()

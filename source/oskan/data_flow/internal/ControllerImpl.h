@@ -25,10 +25,12 @@ class SharedScheduler;
 
 /// The scheduler state of one controller, and the scheduler that all controllers share.
 ///
-/// The shared scheduler is created by the first controller with min(count, 2) threads (a count
-/// of 0 is taken as 1) and kept until terminateScheduler; a controller used after that creates
-/// it again with the thread-count setting of that time. No arena of it, and so no parallel loop, ever has
-/// more threads than that. docs/scheduler.md explains how frames and loops are placed, and why
+/// The shared scheduler is created by the first controller with min(count, cap) threads, where
+/// the cap is 2 unless the host raised it with Controller::setMaximumThreads (a count of 0 is
+/// taken as 1), and kept until terminateScheduler; a controller used after that creates it again
+/// with the thread-count setting and the cap of that time. No arena of it, and so no parallel
+/// loop, ever has more threads than that; docs/scheduler.md ("Threads at once") states the bound
+/// on all of the library's threads. docs/scheduler.md explains how frames and loops are placed, and why
 /// no thread can wait for room in the scheduler while it holds a node's lock.
 ///
 /// Each controller has an isolated cancellation group, in which its parallel loops run: a task
@@ -55,7 +57,8 @@ public:
     /// controller's wait() flushes, then resets). Only while none of its work runs.
     void resetIfCancelled();
 
-    /// Creates the shared scheduler with min(count, 2) threads unless one exists. Always true.
+    /// Creates the shared scheduler with min(count, cap) threads unless one exists (the cap is 2
+    /// unless raised: Controller::setMaximumThreads). Always true.
     static bool initializeScheduler(std::size_t count);
     /// Waits for the frames queued or running on the shared scheduler, then destroys it, which
     /// releases its block of the core allocation (so that after a clean shutdown
@@ -90,6 +93,9 @@ private:
     // Runs `loop(context)` where the calling thread's parallel loops belong.
     OSKAN_DATA_FLOW_LOCAL void runLoop(void (*loop)(void*), void* context);
     OSKAN_DATA_FLOW_LOCAL SharedScheduler& scheduler();
+    // The cap on the thread count of schedulers created from now on (Controller::setMaximumThreads).
+    OSKAN_DATA_FLOW_LOCAL static bool setThreadCap(std::size_t cap) noexcept;
+    OSKAN_DATA_FLOW_LOCAL static std::size_t threadCap() noexcept;
 
     tbb::task_group_context m_context;
     FrameGroup* m_root;

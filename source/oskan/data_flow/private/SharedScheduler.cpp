@@ -41,7 +41,30 @@ private:
     const SharedScheduler* m_previous;
 };
 
+// How many slices of the library's loops the calling thread is inside (a slice may start a loop
+// whose slices run on the same thread). Initial-exec: one load from the thread pointer.
+std::uint32_t& slicesOfThisThread() noexcept
+{
+    thread_local std::uint32_t t_slices __attribute__((tls_model("initial-exec"))) = 0;
+    return t_slices;
+}
+
 } // namespace
+
+SharedScheduler::SliceScope::SliceScope() noexcept
+{
+    ++slicesOfThisThread();
+}
+
+SharedScheduler::SliceScope::~SliceScope()
+{
+    --slicesOfThisThread();
+}
+
+bool SharedScheduler::SliceScope::active() noexcept
+{
+    return slicesOfThisThread() != 0;
+}
 
 SharedScheduler::SharedScheduler(std::size_t threads)
     : m_threads(threads),
@@ -90,7 +113,9 @@ bool SharedScheduler::takeFrame(FrameGroup& group)
 
 void SharedScheduler::runLoop(void (*loop)(void*), void* context)
 {
-    if (frameArenaOfThisThread() == this)
+    // A frame-arena thread holds a slot of the frame arena, and a thread inside a slice one of the
+    // arena that runs the slice: the loop runs there, within that arena's threads.
+    if (frameArenaOfThisThread() == this || SliceScope::active())
     {
         loop(context);
         return;

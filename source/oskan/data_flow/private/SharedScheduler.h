@@ -16,15 +16,16 @@ namespace internal {
 
 class FrameGroup;
 
-/// The scheduler that all controllers share, for `threads` (1 or 2) threads:
+/// The scheduler that all controllers share, for `threads` threads:
 /// - the frame arena: `threads` slots, none reserved for external threads, fed with enqueued
 ///   tasks, so that oneTBB's worker threads run frames without anyone waiting (oneTBB gives an
 ///   arena with enqueued work a worker even where its worker limit is 0). Each task runs the
 ///   oldest queued frame of any controller; a thread waiting for a controller may run that
 ///   controller's queued frames itself.
-/// - loops: a loop started on a frame-arena thread runs in the frame arena; any other thread
-///   runs its loops in an arena of its own (LoopArena), in which it holds a reserved slot. No
-///   thread ever waits for room in an arena.
+/// - loops: a loop started on a frame-arena thread runs in the frame arena, and one started
+///   inside a slice runs in that slice's arena; any other thread runs its loops in an arena of
+///   its own (LoopArena), in which it holds a reserved slot. No thread ever waits for room in an
+///   arena.
 ///
 /// When the process may use fewer threads than `threads` + 1 (a machine or an affinity mask
 /// with fewer hardware threads), the process-wide parallelism limit is raised to that while the
@@ -33,7 +34,7 @@ class FrameGroup;
 class SharedScheduler
 {
 public:
-    /// A scheduler of `threads` (1 or 2) threads.
+    /// A scheduler of `threads` threads.
     explicit SharedScheduler(std::size_t threads);
     /// Waits for the tasks handed to the frame arena; terminate first.
     ~SharedScheduler();
@@ -54,6 +55,21 @@ public:
     bool takeFrame(FrameGroup& group);
     /// Runs `loop(context)` where a parallel loop of the calling thread belongs (see above).
     void runLoop(void (*loop)(void*), void* context);
+
+    /// Marks the calling thread, for the object's life, as running a slice of one of the
+    /// library's loops: a loop it starts there runs in the arena the slice runs in, so that nested
+    /// loops share their outer loop's threads instead of drawing threads of their own.
+    class SliceScope
+    {
+    public:
+        SliceScope() noexcept;
+        ~SliceScope();
+        SliceScope(const SliceScope&) = delete;
+        SliceScope& operator=(const SliceScope&) = delete;
+
+        /// True while the calling thread runs a slice.
+        static bool active() noexcept;
+    };
     /// Ends the frame arena once every task handed to it has finished.
     void terminate();
 
