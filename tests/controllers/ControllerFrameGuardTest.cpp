@@ -250,7 +250,6 @@ TEST_P(ControllerFrameGuardTest, FramesStartedFromTwoThreadsAllRun)
     EXPECT_EQ(ControllerProbe::referenceCount(*controller), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ControllerFrameGuardTest, testing::Values(std::size_t(1), std::size_t(2)),
-                         threadCountName);
+INSTANTIATE_TEST_SUITE_P(Counts, ControllerFrameGuardTest, everyThreadCount(), threadCountName);
 
 } // namespace

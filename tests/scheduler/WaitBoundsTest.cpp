@@ -201,6 +201,6 @@ TEST_P(WaitBoundsTest, ACancellationAsTheFrameBeginsIsKept)
     EXPECT_EQ(chain->sink().processCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, WaitBoundsTest, testing::Values(std::size_t(1), std::size_t(2)), threadCountName);
+INSTANTIATE_TEST_SUITE_P(Counts, WaitBoundsTest, everyThreadCount(), threadCountName);
 
 } // namespace
