@@ -10,6 +10,8 @@
 /// OSKAN_CHECK_TEXT(cond, "text");  // "text"
 /// @endcode
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/core/InternalException.h>
 
 /// Throws an InternalException with `text` when `condition` is false.

@@ -3,6 +3,8 @@
 /// @file
 /// The whole core layer.
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/core/Allocation.h>
 #include <oskan/core/CPURuntimeException.h>
 #include <oskan/core/Check.h>

@@ -2,6 +2,9 @@
 
 /// @file
 /// The whole framework, with the core layer.
+
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/core/Core.h>
 
 #include <oskan/data_flow/DataFlowLibrary.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/data_flow/ListGrowth.h>
 #include <oskan/data_flow/kit/Enumerators.h>
 #include <oskan/data_flow/kit/ParameterInputConnector.h>
