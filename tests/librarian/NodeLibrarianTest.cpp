@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace OskanTest {
@@ -291,6 +292,17 @@ TEST_F(NodeLibrarianTest, ClientIDLookupWalksTheRecordsInRegistrationOrder)
         SCOPED_TRACE(l.clientID);
         EXPECT_EQ(createByClientID(l.clientID), l.expected);
     }
+}
+
+// The identifier may come as std::string or std::string_view: the same record answers.
+TEST_F(NodeLibrarianTest, ClientIDLookupTakesStandardTexts)
+{
+    registerType("Blur", 5u, "blur5", "Blur v5");
+    const std::string clientID = "blur5";
+    const std::string_view view = clientID;
+    EXPECT_EQ(createdName(librarian().createNodeByClientID(clientID, kTarget)), "Blur v5");
+    EXPECT_EQ(createdName(librarian().createNodeByClientID(view, kTarget)), "Blur v5");
+    EXPECT_EQ(createdName(librarian().createNodeByClientID(std::string("blur"), kTarget)), "null");
 }
 
 TEST_F(NodeLibrarianTest, ClearAllDeletesEverythingAndAcceptsTheSameTypesAgain)

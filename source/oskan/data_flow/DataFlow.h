@@ -8,6 +8,7 @@
 #include <oskan/core/Core.h>
 
 #include <oskan/data_flow/DataFlowLibrary.h>
+#include <oskan/data_flow/ForeignText.h>
 #include <oskan/data_flow/String.h>
 #include <oskan/data_flow/connectors/Connect.h>
 #include <oskan/data_flow/connectors/Connector.h>
