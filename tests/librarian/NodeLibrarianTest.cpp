@@ -117,10 +117,11 @@ TEST_F(NodeLibrarianTest, DuplicateIdentityDeletesTheNewFactoryAndRecordAndKeeps
         std::optional<unsigned int> firstVersion;
         std::optional<unsigned int> secondVersion;
         const char* secondClientID;
+        const char* context; // the refused record
     } cases[] = {
-        {"version 0 after none", std::nullopt, 0u, "second"},
-        {"none after version 0", 0u, std::nullopt, ""},
-        {"client id differs only", 4u, 4u, "second"},
+        {"version 0 after none", std::nullopt, 0u, "second", "record oskan/filters/Blur version 0"},
+        {"none after version 0", 0u, std::nullopt, "", "record oskan/filters/Blur any version"},
+        {"client id differs only", 4u, 4u, "second", "record oskan/filters/Blur version 4"},
     };
     for (const auto& c : cases)
     {
@@ -136,6 +137,7 @@ TEST_F(NodeLibrarianTest, DuplicateIdentityDeletesTheNewFactoryAndRecordAndKeeps
         catch (const Oskan::ParameterException& e)
         {
             EXPECT_STREQ(e.text(), "!bDuplicate");
+            EXPECT_STREQ(e.context(), c.context);
         }
         EXPECT_EQ(counts.factories, 1);
         EXPECT_EQ(counts.records, 1);

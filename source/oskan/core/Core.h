@@ -10,6 +10,7 @@
 #include <oskan/core/Check.h>
 #include <oskan/core/CoreLibrary.h>
 #include <oskan/core/ExceptionBase.h>
+#include <oskan/core/ExceptionContext.h>
 #include <oskan/core/InternalException.h>
 #include <oskan/core/LocatedException.h>
 #include <oskan/core/LogicalException.h>

@@ -9,6 +9,7 @@
 #include <oskan/data_flow/kit/ChoiceParameter.h>
 #include <oskan/data_flow/kit/CoreLibraryGuard.h>
 #include <oskan/data_flow/kit/Enumerators.h>
+#include <oskan/data_flow/kit/ExceptionDescription.h>
 #include <oskan/data_flow/kit/ParameterInputConnector.h>
 #include <oskan/data_flow/kit/RefusingParameter.h>
 #include <oskan/data_flow/kit/StringConversions.h>
