@@ -43,7 +43,8 @@ TEST(Exceptions, LocatedExceptionsCarryTheirContextBesideTheText)
         const char* written;
     } cases[] = {
         {internal, "producerOutput", "node X [0], input in0", "InternalException at walk.cpp:3: producerOutput"},
-        {parameter, "!bDuplicate", "record oskan/filters/Blur version 2", "ParameterException at lib.cpp:4: !bDuplicate"},
+        {parameter, "!bDuplicate", "record oskan/filters/Blur version 2",
+         "ParameterException at lib.cpp:4: !bDuplicate"},
         {withNull, "producer", "", "InternalException at walk.cpp:3: producer"},
         {InternalException("a.cpp", 1, "pSink"), "pSink", "", "InternalException at a.cpp:1: pSink"},
     };
