@@ -47,13 +47,16 @@ public:
         eBlack = 2  ///< A colour for the host's use.
     };
 
-    /// A node's range of slices: indices 0 .. indexCount, each standing for unitsPerIndex units
-    /// of work. Empty when either count is 0.
+    /// A node's range of slices: the indices from 0 up to, not including, indexCount, each
+    /// standing for unitsPerIndex units of work; empty when either count is 0.
+    ///
+    /// Its constructor takes the work of one index first, then the number of indices:
+    /// BlockedRange(unitsPerIndex, indexCount), unlike oneTBB's blocked_range(begin, end).
     struct BlockedRange
     {
         /// An empty range: all three fields 0.
         BlockedRange() = default;
-        /// `count` indices of `units` units of work each.
+        /// `count` indices (0 up to, not including, `count`) of `units` units of work each.
         BlockedRange(std::uint64_t units, std::uint64_t count) : unitsPerIndex(units), indexCount(count) {}
 
         /// Units of work per index; the loop's grain is the minimum grain size divided by it.
