@@ -7,12 +7,20 @@
 #   image-memory  measure the image program's peak memory on images at its pixel limit (GBs, minutes)
 #   sanitize   build and run the tests under AddressSanitizer+UBSan, ThreadSanitizer and debug containers
 #   docs       build the HTML reference of every header (build/docs/html); fails on a warning
+# OSKAN_JOBS=N sets the number of parallel build and test jobs (default: the number of cores).
 set -euo pipefail
+# The folder run.sh was called from: the demo's paths are the caller's.
+CALLER_DIR=$PWD
 cd "$(dirname "$0")"
+ROOT_DIR=$PWD
 
 BASE_PACKAGES=(cmake g++ make pkg-config libtbb-dev libboost-dev libgtest-dev libbenchmark-dev libpng-dev
   libjpeg62-turbo-dev libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev doxygen nlohmann-json3-dev)
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${OSKAN_JOBS:-$(nproc 2>/dev/null || echo 2)}
+if ! [[ $JOBS =~ ^[1-9][0-9]*$ ]]; then
+  echo "OSKAN_JOBS must be a positive whole number, not '$JOBS'" >&2
+  exit 2
+fi
 
 # Installs the given Debian packages when some are missing: with apt-get when running as root,
 # otherwise prints the command to run and fails.
@@ -67,14 +75,17 @@ cmd_test() {
 
 # Builds the image-pipeline example in the default preset's build folder and runs it on its
 # built-in image (or on the input file given: PNG, JPEG, TIFF, BMP, WebP, PBM, PGM, PPM), writing its
-# images, in the input's format, and its graph into out/. Arguments go to the program:
+# images, in the input's format, and its graph into out/. The program runs in the caller's folder,
+# so the input, out/ and every path given (--output-dir, --set sink.path=...) are the caller's.
+# Arguments go to the program:
 # ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.jpg, ./run.sh demo --help.
 # GraphViz's dot, when installed, also draws the graph as out/graph.png.
 cmd_demo() {
   ensure_packages "${BASE_PACKAGES[@]}"
   cmake --preset default >/dev/null
   cmake --build --preset default --target image_pipeline --parallel "$JOBS"
-  build/default/examples/image_pipeline/image_pipeline --output-dir out "$@"
+  local program=$ROOT_DIR/build/default/examples/image_pipeline/image_pipeline
+  (cd "$CALLER_DIR" && "$program" --output-dir out "$@")
 }
 
 # Builds the image program in the default preset's build folder and reports its peak memory on

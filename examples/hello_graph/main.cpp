@@ -11,6 +11,7 @@
 
 using namespace Oskan::DataFlow;
 
+// [guide:readme-kit-nodes]
 class Source : public Node
 {
 public:
@@ -48,9 +49,11 @@ private:
     Kit::TypedOutputConnector<int> result_;
     Kit::ValueParameter<int> factor_;
 };
+// [guide:end]
 
 int main()
 {
+    // [guide:readme-kit-run]
     const Kit::CoreLibraryGuard core; // the core layer first, stopped last
     AutoInitializer framework;        // stops the framework when the scope ends
     Source source;                    // nodes are destroyed before the framework stops
@@ -62,6 +65,7 @@ int main()
     controller.setSinkNode(&doubler);
     controller.process(); // pulls the graph from the sink: Source, then Doubler
     std::cout << source.debugId() << " -> " << doubler.debugId() << " = " << doubler.result() << "\n";
+    // [guide:end]
     const int first = doubler.result();
 
     // Settings arrive as text; a refused one says why and leaves the value alone.

@@ -143,6 +143,15 @@ struct LineWithSpareOutput
     TestNode source, x, y, sink;
 };
 
+// The context of a walk's check: the node, and the input when `input` is given.
+std::string walkContext(const TestNode& node, const char* input = nullptr)
+{
+    return "node " + std::string(node.debugId()) + (input != nullptr ? std::string(", input ") + input : "");
+}
+
+// Each broken graph stops the walk with its check's text and says where: the node whose input
+// leads nowhere (and that input), or the node met again on its own path (Y, reached from the sink,
+// then X, then Y again).
 TEST_F(ProcessTest, BrokenGraphsReachTheCallerWithTheirText)
 {
     TestOutput orphanOutput("orphan", nullptr);
@@ -151,14 +160,18 @@ TEST_F(ProcessTest, BrokenGraphsReachTheCallerWithTheirText)
         const char* name;
         std::function<void(LineWithSpareOutput&, Controller&)> breakGraph;
         const char* text;
+        std::function<std::string(const LineWithSpareOutput&)> context;
     };
     const Case cases[] = {
-        {"no sink", [](LineWithSpareOutput&, Controller& c) { c.setSinkNode(nullptr); }, "pSink"},
-        {"unlinked input", [](LineWithSpareOutput& g, Controller&) { g.x.in(0).disconnect(); }, "producerOutput"},
+        {"no sink", [](LineWithSpareOutput&, Controller& c) { c.setSinkNode(nullptr); }, "pSink",
+         [](const LineWithSpareOutput&) { return std::string(); }},
+        {"unlinked input", [](LineWithSpareOutput& g, Controller&) { g.x.in(0).disconnect(); }, "producerOutput",
+         [](const LineWithSpareOutput& g) { return walkContext(g.x, "in0"); }},
         {"output without a node",
-         [&](LineWithSpareOutput& g, Controller&) { Oskan::DataFlow::Connect(g.x.in(0), orphanOutput); }, "producer"},
+         [&](LineWithSpareOutput& g, Controller&) { Oskan::DataFlow::Connect(g.x.in(0), orphanOutput); }, "producer",
+         [](const LineWithSpareOutput& g) { return walkContext(g.x, "in0"); }},
         {"cycle of links", [](LineWithSpareOutput& g, Controller&) { Oskan::DataFlow::Connect(g.x.in(0), g.y.out(1)); },
-         "Cycle of links: the node is its own producer"},
+         "Cycle of links: the node is its own producer", [](const LineWithSpareOutput& g) { return walkContext(g.y); }},
     };
     for (const Case& test : cases)
     {
@@ -176,6 +189,8 @@ TEST_F(ProcessTest, BrokenGraphsReachTheCallerWithTheirText)
         catch (const InternalException& exception)
         {
             EXPECT_STREQ(exception.text(), test.text);
+            EXPECT_EQ(exception.context(), test.context(graph));
+            EXPECT_EQ(std::string(exception.file()).rfind("source/oskan/data_flow/", 0), 0u) << exception.file();
         }
         EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
         EXPECT_TRUE(processed(log).empty());

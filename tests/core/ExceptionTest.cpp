@@ -28,6 +28,63 @@ TEST(Exceptions, InternalExceptionCarriesFileLineAndText)
     EXPECT_EQ(written.str(), "InternalException at file.cpp:42: pSink");
 }
 
+// The context is beside the text: what(), text() and write() are as without it, a clone keeps
+// it, and an exception made without one (or with a null one) has an empty one.
+TEST(Exceptions, LocatedExceptionsCarryTheirContextBesideTheText)
+{
+    const InternalException internal("walk.cpp", 3, "producerOutput", "node X [0], input in0");
+    const ParameterException parameter("lib.cpp", 4, "!bDuplicate", "record oskan/filters/Blur version 2");
+    const InternalException withNull("walk.cpp", 3, "producer", nullptr);
+    const struct
+    {
+        const LocatedException& exception;
+        const char* text;
+        const char* context;
+        const char* written;
+    } cases[] = {
+        {internal, "producerOutput", "node X [0], input in0", "InternalException at walk.cpp:3: producerOutput"},
+        {parameter, "!bDuplicate", "record oskan/filters/Blur version 2",
+         "ParameterException at lib.cpp:4: !bDuplicate"},
+        {withNull, "producer", "", "InternalException at walk.cpp:3: producer"},
+        {InternalException("a.cpp", 1, "pSink"), "pSink", "", "InternalException at a.cpp:1: pSink"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.written);
+        EXPECT_STREQ(c.exception.what(), c.text);
+        EXPECT_STREQ(c.exception.text(), c.text);
+        EXPECT_STREQ(c.exception.context(), c.context);
+        std::ostringstream written;
+        c.exception.write(written);
+        EXPECT_EQ(written.str(), c.written);
+        Owned copy(c.exception.clone());
+        EXPECT_STREQ(dynamic_cast<const LocatedException&>(*copy).context(), c.context);
+    }
+}
+
+// A context whose making throws is left out; the text made otherwise is kept.
+TEST(Exceptions, ExceptionContextLeavesOutWhatCannotBeMade)
+{
+    EXPECT_EQ(ExceptionContext::of([] { return std::string("node X [0]"); }), "node X [0]");
+    EXPECT_EQ(ExceptionContext::of([]() -> std::string { throw std::bad_alloc(); }), "");
+    EXPECT_EQ(ExceptionContext::of([]() -> std::string { throw InternalException("n.cpp", 1, "pIndexMap_"); }), "");
+    int evaluated = 0;
+    const auto count = [&evaluated] { return ++evaluated, std::string("context"); };
+    EXPECT_NO_THROW(OSKAN_CHECK_WHERE(evaluated == 0, count()));
+    EXPECT_EQ(evaluated, 0) << "the context is made only when the check fails";
+    try
+    {
+        OSKAN_CHECK_TEXT_WHERE(evaluated != 0, "Cycle of links", count());
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const InternalException& exception)
+    {
+        EXPECT_STREQ(exception.text(), "Cycle of links");
+        EXPECT_STREQ(exception.context(), "context");
+        EXPECT_EQ(evaluated, 1);
+    }
+}
+
 TEST(Exceptions, CloneCopiesTheMostDerivedObject)
 {
     const std::size_t before = Core::liveAllocations();

@@ -6,7 +6,14 @@ if(NOT DOXYGEN)
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-file(WRITE ${WORK_DIR}/Doxyfile "@INCLUDE = ${SOURCE_DIR}/docs/Doxyfile\nOUTPUT_DIRECTORY = ${WORK_DIR}\n")
+# The reference shows what a host gets: the installed headers (the umbrella headers and what they
+# include), and the guide as a page of its own.
+include(${SOURCE_DIR}/cmake/PublicHeaders.cmake)
+oskan_public_headers(public_headers ${SOURCE_DIR}/source oskan/core/Core.h oskan/data_flow/DataFlow.h)
+list(TRANSFORM public_headers PREPEND "source/")
+list(JOIN public_headers " " inputs)
+file(WRITE ${WORK_DIR}/Doxyfile "@INCLUDE = ${SOURCE_DIR}/docs/Doxyfile\nOUTPUT_DIRECTORY = ${WORK_DIR}\n"
+  "INPUT = docs/reference.md docs/guide.md ${inputs}\n")
 execute_process(COMMAND ${DOXYGEN} ${WORK_DIR}/Doxyfile WORKING_DIRECTORY ${SOURCE_DIR}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE warnings)
 if(NOT result EQUAL 0 OR warnings MATCHES "warning")

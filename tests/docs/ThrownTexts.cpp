@@ -53,6 +53,28 @@ std::string argumentsAt(const std::string& code, std::size_t open)
     return std::string();
 }
 
+// The first argument of the argument list `arguments` (up to its first comma outside brackets
+// and literals).
+std::string firstArgument(const std::string& arguments)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        if (inString && arguments[i] == '\\')
+            ++i;
+        else if (arguments[i] == '"')
+            inString = !inString;
+        else if (!inString && (arguments[i] == '(' || arguments[i] == '[' || arguments[i] == '{'))
+            ++depth;
+        else if (!inString && (arguments[i] == ')' || arguments[i] == ']' || arguments[i] == '}'))
+            --depth;
+        else if (!inString && depth == 0 && arguments[i] == ',')
+            return arguments.substr(0, i);
+    }
+    return arguments;
+}
+
 // The condition as the preprocessor stringises it: white space runs become one space.
 std::string stringised(const std::string& condition)
 {
@@ -83,13 +105,18 @@ std::string joinedLiterals(const std::string& text)
 
 void addCheckTexts(const std::string& code, std::set<std::string>& texts)
 {
-    static const std::regex check(R"(\b(OSKAN_CHECK|OSKAN_ENFORCE|OSKAN_RANGE_CHECK|OSKAN_CHECK_TEXT)\s*\()");
+    static const std::regex check(
+        R"(\b(OSKAN_CHECK|OSKAN_ENFORCE|OSKAN_RANGE_CHECK|OSKAN_CHECK_TEXT|OSKAN_CHECK_WHERE|OSKAN_CHECK_TEXT_WHERE)\s*\()");
     for (auto match = std::sregex_iterator(code.begin(), code.end(), check); match != std::sregex_iterator(); ++match)
     {
         const std::string name = (*match)[1].str();
         const std::string arguments = argumentsAt(code, match->position() + match->length() - 1);
         if (name == "OSKAN_CHECK")
             texts.insert(stringised(arguments));
+        else if (name == "OSKAN_CHECK_WHERE")
+            texts.insert(stringised(firstArgument(arguments)));
+        else if (name == "OSKAN_CHECK_TEXT_WHERE")
+            texts.insert(joinedLiterals(firstArgument(arguments.substr(firstArgument(arguments).size() + 1))));
         else if (name == "OSKAN_ENFORCE")
             texts.insert("Enforce " + stringised(arguments));
         else if (name == "OSKAN_RANGE_CHECK")

@@ -92,7 +92,7 @@ std::set<SiteKey> sitesMadeToFail()
     {
         for (const Site& site : sweep(sweepCase))
         {
-            const std::string file = normalPath(site.file != nullptr ? site.file : "");
+            const std::string file = sourcePath(site.file != nullptr ? site.file : "", OSKAN_PROJECT_DIR);
             if (endsWith(file, "oskan/core/OskanAllocator.h"))
                 ADD_FAILURE() << sweepCase.name << ": a container or string grew without an OSKAN_ALLOCATING mark";
             failed.insert(SiteKey(file, site.line));

@@ -50,6 +50,12 @@ std::string normalPath(const std::string& path)
     return fs::path(path).lexically_normal().generic_string();
 }
 
+std::string sourcePath(const std::string& file, const std::string& projectDir)
+{
+    const fs::path path(file);
+    return normalPath(path.is_relative() && !file.empty() ? (fs::path(projectDir) / path).string() : file);
+}
+
 std::vector<TaggedSite> findTaggedSites(const std::string& folder, std::vector<std::string>& problems)
 {
     std::vector<TaggedSite> sites;

@@ -21,5 +21,8 @@ std::vector<TaggedSite> findTaggedSites(const std::string& folder, std::vector<s
 
 // A path in the form the sites are compared in.
 std::string normalPath(const std::string& path);
+// The normal absolute path of a site's `file`: the library names its own files relative to the
+// project folder `projectDir`, the tests' are absolute already.
+std::string sourcePath(const std::string& file, const std::string& projectDir);
 
 } // namespace OskanTest

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace OskanTest {
@@ -116,10 +117,11 @@ TEST_F(NodeLibrarianTest, DuplicateIdentityDeletesTheNewFactoryAndRecordAndKeeps
         std::optional<unsigned int> firstVersion;
         std::optional<unsigned int> secondVersion;
         const char* secondClientID;
+        const char* context; // the refused record
     } cases[] = {
-        {"version 0 after none", std::nullopt, 0u, "second"},
-        {"none after version 0", 0u, std::nullopt, ""},
-        {"client id differs only", 4u, 4u, "second"},
+        {"version 0 after none", std::nullopt, 0u, "second", "record oskan/filters/Blur version 0"},
+        {"none after version 0", 0u, std::nullopt, "", "record oskan/filters/Blur any version"},
+        {"client id differs only", 4u, 4u, "second", "record oskan/filters/Blur version 4"},
     };
     for (const auto& c : cases)
     {
@@ -135,6 +137,7 @@ TEST_F(NodeLibrarianTest, DuplicateIdentityDeletesTheNewFactoryAndRecordAndKeeps
         catch (const Oskan::ParameterException& e)
         {
             EXPECT_STREQ(e.text(), "!bDuplicate");
+            EXPECT_STREQ(e.context(), c.context);
         }
         EXPECT_EQ(counts.factories, 1);
         EXPECT_EQ(counts.records, 1);
@@ -291,6 +294,17 @@ TEST_F(NodeLibrarianTest, ClientIDLookupWalksTheRecordsInRegistrationOrder)
         SCOPED_TRACE(l.clientID);
         EXPECT_EQ(createByClientID(l.clientID), l.expected);
     }
+}
+
+// The identifier may come as std::string or std::string_view: the same record answers.
+TEST_F(NodeLibrarianTest, ClientIDLookupTakesStandardTexts)
+{
+    registerType("Blur", 5u, "blur5", "Blur v5");
+    const std::string clientID = "blur5";
+    const std::string_view view = clientID;
+    EXPECT_EQ(createdName(librarian().createNodeByClientID(clientID, kTarget)), "Blur v5");
+    EXPECT_EQ(createdName(librarian().createNodeByClientID(view, kTarget)), "Blur v5");
+    EXPECT_EQ(createdName(librarian().createNodeByClientID(std::string("blur"), kTarget)), "null");
 }
 
 TEST_F(NodeLibrarianTest, ClearAllDeletesEverythingAndAcceptsTheSameTypesAgain)

@@ -1,7 +1,11 @@
 # Installs the built package into a scratch prefix given at install time (the build was configured
 # for another), then checks what a host sees there:
-#  - the host project builds against it with find_package and runs;
+#  - the host project builds against it with find_package and runs, also when it asks for C++14
+#    (the targets bring C++17);
+#  - a compile at -std=c++14 without CMake, of the host or of any installed header alone, stops at
+#    once: at most 3 errors, the first saying that C++17 is needed;
 #  - the same host builds with nothing but the flags of the pkg-config file, and runs;
+#  - a host file that instantiates the kit's templates compiles at the strictest warnings, as errors;
 #  - the installed headers are exactly the public ones (the umbrella headers and what they include),
 #    none of the framework's private part among them, and each of them compiles on its own;
 #  - a host cannot reach the scheduler's inside: the programs in refused/ do not compile, and the
@@ -36,6 +40,10 @@ run_step(${CMAKE_COMMAND} -S ${HOST_SOURCE_DIR} -B ${WORK_DIR}/host-build
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${host_flags}")
 run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/host-build)
 check_host_output(${WORK_DIR}/host-build/host)
+run_step(${CMAKE_COMMAND} -S ${HOST_SOURCE_DIR} -B ${WORK_DIR}/host-build-cxx14 -DCMAKE_CXX_STANDARD=14
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${host_flags}")
+run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/host-build-cxx14)
+check_host_output(${WORK_DIR}/host-build-cxx14/host)
 
 # pkg-config: the file must name the prefix it was installed to, whatever the build was configured for.
 set(libdir ${prefix}/${LIB_DIR})
@@ -58,6 +66,33 @@ run_step(${CXX_COMPILER} -std=c++17 ${compile_flags} ${HOST_SOURCE_DIR}/host.cpp
   -Wl,-rpath,${libdir} -o ${WORK_DIR}/pkg-config-host)
 check_host_output(${WORK_DIR}/pkg-config-host)
 
+# Fails unless compiling `source` at -std=c++14 stops with at most 3 errors, the first of them the
+# message that C++17 is needed.
+function(check_stops_below_cxx17 source)
+  execute_process(COMMAND ${CXX_COMPILER} -std=c++14 -fsyntax-only ${compile_flags} ${pc_flags} ${source}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REPLACE ";" "," output "${output}")
+  string(REGEX MATCHALL "[^\n]*error:[^\n]*" errors "${output}")
+  list(LENGTH errors error_count)
+  set(first_error "")
+  if(errors)
+    list(GET errors 0 first_error)
+  endif()
+  if(result EQUAL 0 OR error_count GREATER 3 OR NOT first_error MATCHES "needs C\\+\\+17")
+    message(FATAL_ERROR "At -std=c++14, ${source} gives ${error_count} errors, not the C++17 message first:\n${output}")
+  endif()
+endfunction()
+check_stops_below_cxx17(${HOST_SOURCE_DIR}/host.cpp)
+
+# The kit's templates, instantiated in a host file, compile without a warning at the strictest
+# common set (pkg-config gives -I, not -isystem: a host sees the headers' warnings), and run.
+run_step(${CXX_COMPILER} -std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror
+  ${compile_flags} ${STRICT_SOURCE_DIR}/strict_host.cpp ${pc_flags} -Wl,-rpath,${libdir} -o ${WORK_DIR}/strict-host)
+run_step(${WORK_DIR}/strict-host)
+if(NOT step_output MATCHES "strict host ran: ok")
+  message(FATAL_ERROR "Unexpected output of the strict host:\n${step_output}")
+endif()
+
 # Headers: the public ones and nothing else, each compiling on its own.
 set(includedir ${prefix}/${INCLUDE_DIR})
 oskan_public_headers(public_headers ${includedir} ${UMBRELLA_HEADERS})
@@ -75,6 +110,9 @@ if(private_installed)
   list(JOIN private_installed "\n  " private_installed)
   message(FATAL_ERROR "Headers of the private part were installed (a public header includes them):\n  ${private_installed}")
 endif()
+foreach(header IN LISTS installed_headers)
+  check_stops_below_cxx17(${includedir}/${header})
+endforeach()
 
 # What a host must not be able to write: each program in refused/ fails to compile, naming the
 # member it reaches for.

@@ -4,6 +4,8 @@
 /// The core allocation: tagged operator new and delete, the live-block count, OSKAN_NEW and
 /// OSKAN_DELETE.
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/core/Export.h>
 #include <oskan/core/MemoryType.h>
 

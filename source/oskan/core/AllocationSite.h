@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/core/Export.h>
 
 // OSKAN_ALLOCATING(expression) marks library code that grows a container, a string or a shared

@@ -6,6 +6,8 @@
 /// is false it prints the rule, the condition and the place, and aborts. In every other build,
 /// a host's included, it compiles to nothing and the condition is not evaluated.
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/core/Export.h>
 
 namespace Oskan {

@@ -3,11 +3,14 @@
 /// @file
 /// The whole core layer.
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/core/Allocation.h>
 #include <oskan/core/CPURuntimeException.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/CoreLibrary.h>
 #include <oskan/core/ExceptionBase.h>
+#include <oskan/core/ExceptionContext.h>
 #include <oskan/core/InternalException.h>
 #include <oskan/core/LocatedException.h>
 #include <oskan/core/LogicalException.h>

@@ -8,6 +8,10 @@ InternalException::InternalException(const char* file, int line, const char* con
     : LocatedException("InternalException", file, line, condition)
 {}
 
+InternalException::InternalException(const char* file, int line, const char* condition, const char* context)
+    : LocatedException("InternalException", file, line, condition, context)
+{}
+
 InternalException::~InternalException() = default;
 
 ExceptionBase* InternalException::clone() const

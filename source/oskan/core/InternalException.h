@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/core/LocatedException.h>
 
 namespace Oskan {
@@ -12,6 +14,10 @@ class OSKAN_CORE_EXPORT InternalException : public LocatedException
 public:
     /// The failure of the check of `condition` at `file` and `line`.
     InternalException(const char* file, int line, const char* condition);
+    /// As above, with where it happened beyond the file and line: `context` ("node Blur [0],
+    /// input source"), which context() returns. A `context` that cannot be copied for lack of
+    /// memory is left out; the exception is the same.
+    InternalException(const char* file, int line, const char* condition, const char* context);
     /// Releases the texts.
     ~InternalException() override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 namespace Oskan {
 
 /// The tag of a block obtained through the core allocation.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 namespace Oskan {
 
 /// A shared-pointer deleter that deletes nothing: the object's lifetime stays with its creator.

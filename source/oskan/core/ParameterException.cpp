@@ -8,6 +8,10 @@ ParameterException::ParameterException(const char* file, int line, const char* m
     : LocatedException("ParameterException", file, line, message)
 {}
 
+ParameterException::ParameterException(const char* file, int line, const char* message, const char* context)
+    : LocatedException("ParameterException", file, line, message, context)
+{}
+
 ParameterException::~ParameterException() = default;
 
 ExceptionBase* ParameterException::clone() const

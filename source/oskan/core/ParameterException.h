@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/core/LocatedException.h>
 
 namespace Oskan {
@@ -12,6 +14,10 @@ class OSKAN_CORE_EXPORT ParameterException : public LocatedException
 public:
     /// The refusal described by `message`, raised at `file` and `line`.
     ParameterException(const char* file, int line, const char* message);
+    /// As above, with where it happened beyond the file and line: `context` ("node Blur [0],
+    /// input source"), which context() returns. A `context` that cannot be copied for lack of
+    /// memory is left out; the exception is the same.
+    ParameterException(const char* file, int line, const char* message, const char* context);
     /// Releases the texts.
     ~ParameterException() override;
 

@@ -2,9 +2,13 @@
 
 /// @file
 /// The whole framework, with the core layer.
+
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/core/Core.h>
 
 #include <oskan/data_flow/DataFlowLibrary.h>
+#include <oskan/data_flow/ForeignText.h>
 #include <oskan/data_flow/String.h>
 #include <oskan/data_flow/connectors/Connect.h>
 #include <oskan/data_flow/connectors/Connector.h>

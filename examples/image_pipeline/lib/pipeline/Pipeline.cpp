@@ -67,16 +67,12 @@ Oskan::DataFlow::ParameterBase& findParameter(const std::vector<ImageNode*>& nod
     return *parameter;
 }
 
-// Why the parameter refused its last value, as the kit's parameters say ("sigma must be between 0
-// and 50").
+// Why the parameter refused its last value, as every kit parameter says through its common base
+// ("sigma must be between 0 and 50").
 std::string refusalOf(const Oskan::DataFlow::ParameterBase& parameter)
 {
-    if (const auto* real = dynamic_cast<const RealParameter*>(&parameter))
-        return Oskan::DataFlow::Kit::toStdString(real->refusal());
-    if (const auto* integer = dynamic_cast<const IntegerParameter*>(&parameter))
-        return Oskan::DataFlow::Kit::toStdString(integer->refusal());
-    if (const auto* text = dynamic_cast<const TextParameter*>(&parameter))
-        return Oskan::DataFlow::Kit::toStdString(text->refusal());
+    if (const auto* refusing = dynamic_cast<const Oskan::DataFlow::Kit::RefusingParameter*>(&parameter))
+        return Oskan::DataFlow::Kit::toStdString(refusing->refusal());
     return "refused";
 }
 

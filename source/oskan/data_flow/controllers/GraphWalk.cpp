@@ -3,6 +3,7 @@
 #include <oskan/data_flow/connectors/InputConnector.h>
 #include <oskan/data_flow/connectors/OutputConnector.h>
 #include <oskan/data_flow/controllers/Controller.h>
+#include <oskan/data_flow/nodes/NodeContext.h>
 #include <oskan/data_flow/private/NodeWalkAccess.h>
 
 #include <oskan/core/AllocationSite.h>
@@ -74,12 +75,13 @@ inline Node* GraphWalk::nextProducer(WalkStack::Step& step) const
     {
         if (m_controller.controllerStatus() != Controller::eRunning)
             return nullptr;
-        OutputConnector* producerOutput = NodeWalkAccess::input(*node, step.nextInput++)->connectedOutput();
-        OSKAN_CHECK(producerOutput);
+        InputConnector* input = NodeWalkAccess::input(*node, step.nextInput++);
+        OutputConnector* producerOutput = input->connectedOutput();
+        OSKAN_CHECK_WHERE(producerOutput, NodeContext::ofInput(*node, *input));
         if (producerOutput->hasData())
             continue;
         Node* producer = producerOutput->node();
-        OSKAN_CHECK(producer);
+        OSKAN_CHECK_WHERE(producer, NodeContext::ofInput(*node, *input));
         return producer;
     }
     return nullptr;
@@ -123,7 +125,7 @@ inline void GraphWalk::pushStep(WalkStack::Steps& steps, Node* node, std::uint32
     }
     const bool onPath = mark == walk || std::any_of(steps.begin(), steps.end() - 1,
                                                     [node](const WalkStack::Step& step) { return step.node == node; });
-    OSKAN_CHECK_TEXT(!onPath, "Cycle of links: the node is its own producer");
+    OSKAN_CHECK_TEXT_WHERE(!onPath, "Cycle of links: the node is its own producer", NodeContext::of(*node));
 }
 
 inline void GraphWalk::popStep(WalkStack::Steps& steps)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/data_flow/Export.h>
 #include <oskan/data_flow/String.h>
 #include <oskan/data_flow/documents/NodeTypes.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/data_flow/kit/ValueParameter.h>
 
 #include <oskan/core/Allocation.h>
@@ -66,8 +68,7 @@ public:
     /// Writes the name of the value held.
     void write(std::ostream& stream) const override
     {
-        const String& name = nameOf(choices_, this->value());
-        stream.write(name.data(), name.size());
+        ValueText<String>::write(stream, nameOf(choices_, this->value()));
     }
 
     /// Reads the rest of `stream` as a name of the list (white space around it allowed) and sets

@@ -4,9 +4,12 @@
 /// The host kit: typed connectors, value parameters with checks, string conversions and the core
 /// layer's scope guard, all in namespace Oskan::DataFlow::Kit.
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/data_flow/kit/ChoiceParameter.h>
 #include <oskan/data_flow/kit/CoreLibraryGuard.h>
 #include <oskan/data_flow/kit/Enumerators.h>
+#include <oskan/data_flow/kit/ExceptionDescription.h>
 #include <oskan/data_flow/kit/ParameterInputConnector.h>
 #include <oskan/data_flow/kit/RefusingParameter.h>
 #include <oskan/data_flow/kit/StringConversions.h>

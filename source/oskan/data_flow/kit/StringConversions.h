@@ -1,8 +1,9 @@
 #pragma once
 
-#include <oskan/data_flow/String.h>
+#include <oskan/core/LanguageStandard.h>
 
-#include <oskan/core/AllocationSite.h>
+#include <oskan/data_flow/ForeignText.h>
+#include <oskan/data_flow/String.h>
 
 #include <string>
 #include <string_view>
@@ -12,10 +13,7 @@ namespace DataFlow {
 namespace Kit {
 
 /// A String with the characters of `text`; its memory comes from the core allocation.
-inline String toString(std::string_view text)
-{
-    return OSKAN_ALLOCATING(String(text.data(), text.size()));
-}
+using DataFlow::toString;
 
 /// A std::string with the characters of `text` (a String converts to std::string_view implicitly).
 inline std::string toStdString(std::string_view text)

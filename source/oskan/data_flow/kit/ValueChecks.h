@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/data_flow/kit/ValueCheck.h>
 #include <oskan/data_flow/kit/ValueText.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/data_flow/ListGrowth.h>
 #include <oskan/data_flow/kit/Enumerators.h>
 #include <oskan/data_flow/kit/ParameterInputConnector.h>
@@ -11,6 +13,7 @@
 #include <oskan/core/Allocation.h>
 #include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
+#include <oskan/core/ExceptionContext.h>
 #include <oskan/core/OskanAllocator.h>
 #include <oskan/core/OskanDeleter.h>
 #include <oskan/core/ParameterException.h>
@@ -19,6 +22,7 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -65,7 +69,8 @@ public:
 
     /// A parameter named `name` that holds `value`; `check` decides which values it accepts
     /// from then on. Both dirty flags are set.
-    /// @throws ParameterException with the reason when `check` refuses `value`.
+    /// @throws ParameterException with the reason when `check` refuses `value`; its context()
+    /// is "parameter " and the name.
     ValueParameter(const String& name, const String& description, T value, ValueCheck<T> check = ValueCheck<T>())
         : ValueParameter(name, description, std::move(value), std::move(check), ValuesNamedByTheCheck())
     {
@@ -191,7 +196,10 @@ protected:
     {
         const String reason = reasonToRefuse(value_);
         if (!reason.empty())
-            throw ParameterException(__FILE__, __LINE__, reason.c_str());
+        {
+            const std::string context = ExceptionContext::of([&name] { return "parameter " + std::string(name); });
+            throw ParameterException(__FILE__, __LINE__, reason.c_str(), context.c_str());
+        }
     }
 
     /// Copies name, description, dirty flags, value and check; for duplicate().

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/data_flow/String.h>
 #include <oskan/data_flow/kit/Enumerators.h>
 
@@ -163,7 +165,10 @@ template <class Text>
 struct ValueText<Text, std::enable_if_t<std::is_same_v<Text, String> || std::is_same_v<Text, std::string>>>
 {
     /// Writes `value` onto `stream`.
-    static void write(std::ostream& stream, const Text& value) { stream.write(value.data(), value.size()); }
+    static void write(std::ostream& stream, const Text& value)
+    {
+        stream.write(value.data(), static_cast<std::streamsize>(value.size()));
+    }
 
     /// Sets `value` to `text`; always true.
     static bool read(std::string_view text, Text& value)

@@ -8,12 +8,14 @@
 #include <oskan/core/Allocation.h>
 #include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
+#include <oskan/core/ExceptionContext.h>
 #include <oskan/core/OskanDeleter.h>
 #include <oskan/core/ParameterException.h>
 
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace Oskan {
 namespace DataFlow {
@@ -26,6 +28,17 @@ namespace {
 bool sameType(const NodeMetaData& a, const NodeMetaData& b)
 {
     return a.vendor() == b.vendor() && a.nameSpace() == b.nameSpace() && a.name() == b.name();
+}
+
+// "record vendor/namespace/name version 2" ("any version" without one): the context of a refusal
+// of the record; empty when it cannot be made.
+std::string recordContext(const NodeMetaData& record) noexcept
+{
+    return ExceptionContext::of([&record] {
+        const std::string version = record.hasVersion() ? "version " + std::to_string(record.version()) : "any version";
+        return "record " + std::string(record.vendor()) + "/" + std::string(record.nameSpace()) + "/" +
+               std::string(record.name()) + " " + version;
+    });
 }
 
 } // namespace
@@ -153,9 +166,10 @@ void NodeLibrarian::refuseDuplicate(NodeFactory* pNodeFactory, NodeMetaData* pMe
     // the very object registered already: that one stays.
     if (factoryUses_.count(pNodeFactory) == 0)
         OSKAN_DELETE(pNodeFactory);
+    const std::string context = recordContext(*pMetaData);
     if (factoryMap_.find(pMetaData)->first != pMetaData)
         OSKAN_DELETE(pMetaData);
-    throw ParameterException(__FILE__, __LINE__, "!bDuplicate");
+    throw ParameterException(__FILE__, __LINE__, "!bDuplicate", context.c_str());
 }
 
 NodeFactory* NodeLibrarian::findExactVersion(const NodeMetaData& request) const

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/data_flow/Export.h>
+#include <oskan/data_flow/ForeignText.h>
 #include <oskan/data_flow/String.h>
 #include <oskan/data_flow/librarian/NodeMetaDataSorter.h>
 #include <oskan/data_flow/librarian/NodeTargetType.h>
@@ -69,6 +72,13 @@ public:
     Node* createNodeByMetadata(const NodeMetaData* pMetaData, NodeTargetType target);
     /// A node of the first registered type with this client identifier, or null.
     Node* createNodeByClientID(const String& clientID, NodeTargetType target);
+    /// As createNodeByClientID(const String&, NodeTargetType), for an identifier given as
+    /// std::string or std::string_view.
+    template <class Text, detail::IfForeignText<Text> = 0>
+    Node* createNodeByClientID(const Text& clientID, NodeTargetType target)
+    {
+        return createNodeByClientID(toString(clientID), target);
+    }
 
     /// Deletes every registered factory and record; the librarian stays usable.
     void clearAll();

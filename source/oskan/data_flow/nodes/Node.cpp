@@ -3,6 +3,7 @@
 #include <oskan/data_flow/ListGrowth.h>
 #include <oskan/data_flow/connectors/InputConnector.h>
 #include <oskan/data_flow/connectors/OutputConnector.h>
+#include <oskan/data_flow/nodes/NodeContext.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
 
 #include <oskan/core/Allocation.h>
@@ -141,7 +142,7 @@ void Node::process()
 
 void Node::processSlice(std::size_t, std::size_t)
 {
-    OSKAN_CHECK(0);
+    OSKAN_CHECK_WHERE(0, NodeContext::of(*this));
 }
 
 void Node::wait() {}

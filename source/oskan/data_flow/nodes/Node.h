@@ -1,6 +1,9 @@
 #pragma once
 
+#include <oskan/core/LanguageStandard.h>
+
 #include <oskan/data_flow/Export.h>
+#include <oskan/data_flow/ForeignText.h>
 #include <oskan/data_flow/String.h>
 #include <oskan/data_flow/nodes/NodeMutex.h>
 #include <oskan/data_flow/parameters/ParameterSet.h>
@@ -44,13 +47,16 @@ public:
         eBlack = 2  ///< A colour for the host's use.
     };
 
-    /// A node's range of slices: indices 0 .. indexCount, each standing for unitsPerIndex units
-    /// of work. Empty when either count is 0.
+    /// A node's range of slices: the indices from 0 up to, not including, indexCount, each
+    /// standing for unitsPerIndex units of work; empty when either count is 0.
+    ///
+    /// Its constructor takes the work of one index first, then the number of indices:
+    /// BlockedRange(unitsPerIndex, indexCount), unlike oneTBB's blocked_range(begin, end).
     struct BlockedRange
     {
         /// An empty range: all three fields 0.
         BlockedRange() = default;
-        /// `count` indices of `units` units of work each.
+        /// `count` indices (0 up to, not including, `count`) of `units` units of work each.
         BlockedRange(std::uint64_t units, std::uint64_t count) : unitsPerIndex(units), indexCount(count) {}
 
         /// Units of work per index; the loop's grain is the minimum grain size divided by it.
@@ -69,6 +75,10 @@ public:
     /// A node named `name`, without connectors, parameters or controller, numbered in the node
     /// registry. Throws InternalException "pIndexMap_" when the framework is not started.
     explicit Node(const String& name);
+    /// As Node(const String&), for a name given as std::string or std::string_view.
+    template <class Text, detail::IfForeignText<Text> = 0>
+    explicit Node(const Text& name) : Node(toString(name))
+    {}
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
@@ -146,6 +156,44 @@ public:
     OutputConnector* output(const String& name);
     /// The first output named `name`, or null.
     const OutputConnector* output(const String& name) const;
+    // Lookups by a name given as std::string or std::string_view: the name is copied into a
+    // String first, so std::bad_alloc can pass on.
+    /// As input(const String&), the name copied into a String first.
+    template <class Text, detail::IfForeignText<Text> = 0>
+    InputConnector* input(const Text& name)
+    {
+        return input(toString(name));
+    }
+    /// As input(const String&) const, the name copied into a String first.
+    template <class Text, detail::IfForeignText<Text> = 0>
+    const InputConnector* input(const Text& name) const
+    {
+        return input(toString(name));
+    }
+    /// As output(const String&), the name copied into a String first.
+    template <class Text, detail::IfForeignText<Text> = 0>
+    OutputConnector* output(const Text& name)
+    {
+        return output(toString(name));
+    }
+    /// As output(const String&) const, the name copied into a String first.
+    template <class Text, detail::IfForeignText<Text> = 0>
+    const OutputConnector* output(const Text& name) const
+    {
+        return output(toString(name));
+    }
+    /// As parameter(const String&), the name copied into a String first.
+    template <class Text, detail::IfForeignText<Text> = 0>
+    ParameterBase* parameter(const Text& name)
+    {
+        return parameter(toString(name));
+    }
+    /// As parameter(const String&) const, the name copied into a String first.
+    template <class Text, detail::IfForeignText<Text> = 0>
+    const ParameterBase* parameter(const Text& name) const
+    {
+        return parameter(toString(name));
+    }
 
     // Identity, controller and flags.
     /// The node's name.
@@ -156,6 +204,12 @@ public:
     /// share an identifier: debugId() and a later setName() then throw as for a node that was
     /// never registered, and destroying it is quiet.
     void setName(const String& name);
+    /// As setName(const String&), for a name given as std::string or std::string_view.
+    template <class Text, detail::IfForeignText<Text> = 0>
+    void setName(const Text& name)
+    {
+        setName(toString(name));
+    }
     /// name + " [" + index + "]", the index counting the nodes made (or renamed) with this name
     /// since the framework started: "blur [0]", "blur [1]". Reads the node registry.
     String debugId() const;
