@@ -1,5 +1,6 @@
 #include "scheduler/ThreadCountTest.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -94,8 +95,10 @@ TEST_P(DeadlockTest, IdleControllersNeverWaitForOtherControllersFrames)
     Gate latch;
     std::atomic<bool> openedByTimeout{false};
     busyChain.node(0).work = [&](TestNode&) { latch.waitOpen(); };
-    busy.processAsync();
-    busy.processAsync();
+    // As many held frames as the scheduler has threads (two at least), so that the idle
+    // controller's frame below finds no free thread and is still running when it is asked.
+    for (std::size_t frame = 0; frame < std::max<std::size_t>(2, GetParam()); ++frame)
+        busy.processAsync();
     // A second host thread waits for the busy controller meanwhile (it may run a frame itself).
     std::thread busyWaiter([&] { EXPECT_TRUE(busy.wait(60.0, 0.0)); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
