@@ -37,16 +37,8 @@ protected:
 // or B meanwhile, so only the scheduler takes their frames.
 TEST_P(FrameTurnsTest, ControllersWithQueuedFramesTakeTurns)
 {
-    Chain heldChain({"Held"});
-    ProbeController holder;
-    heldChain.addTo(holder);
-    Gate release;
-    heldChain.node(0).work = [&](TestNode&) { release.waitOpen(); };
-    for (std::size_t thread = 0; thread < GetParam(); ++thread)
-        holder.processAsync();
     step("the holder's frames take every scheduler thread");
-    while (holder.frames.load() < static_cast<int>(GetParam()))
-        std::this_thread::yield();
+    SchedulerHolder holder(GetParam());
 
     Chain chainA({"A"});
     Chain chainB({"B"});
@@ -60,14 +52,14 @@ TEST_P(FrameTurnsTest, ControllersWithQueuedFramesTakeTurns)
     a.processAsync();
     b.processAsync();
     b.processAsync();
-    release.open();
+    holder.release();
     step("the scheduler takes the four queued frames");
     while (begun().size() < 4)
         std::this_thread::yield();
     EXPECT_EQ(begun(), (std::vector<std::string>{"A", "B", "A", "B"}));
     EXPECT_TRUE(a.wait(60.0, 0.001));
     EXPECT_TRUE(b.wait(60.0, 0.001));
-    EXPECT_TRUE(holder.wait(60.0, 0.001));
+    EXPECT_TRUE(holder.wait());
     EXPECT_EQ(a.frames.load(), 2);
     EXPECT_EQ(b.frames.load(), 2);
 }

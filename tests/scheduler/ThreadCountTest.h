@@ -1,6 +1,7 @@
 #pragma once
 
 #include "async/AsyncTestSupport.h"
+#include "controllers/ControllerTestGraph.h"
 #include "support/LibraryTest.h"
 #include "support/StepWatchdog.h"
 
@@ -70,6 +71,41 @@ public:
         TestNode::flush();
     }
     std::function<void()> onFlush;
+};
+
+// Holds every thread of a scheduler of `threads` threads with frames of a controller of its own
+// until release() (or its destruction, which also waits for them to end).
+class SchedulerHolder
+{
+public:
+    explicit SchedulerHolder(std::size_t threads) : chain_({"Held"})
+    {
+        chain_.addTo(holder_);
+        chain_.node(0).work = [this](TestNode&) { release_.waitOpen(); };
+        for (std::size_t thread = 0; thread < threads; ++thread)
+            holder_.processAsync();
+        while (holder_.frames.load() < static_cast<int>(threads))
+            std::this_thread::yield();
+    }
+    ~SchedulerHolder()
+    {
+        release();
+        holder_.wait(60.0, 0.001);
+    }
+    SchedulerHolder(const SchedulerHolder&) = delete;
+    SchedulerHolder& operator=(const SchedulerHolder&) = delete;
+
+    // Lets the held frames end.
+    void release() { release_.open(); }
+    // How many of the holder's frames have begun.
+    int framesBegun() const { return holder_.frames.load(); }
+    // Waits for the holder's frames, as Controller::wait does.
+    bool wait() { return holder_.wait(60.0, 0.001); }
+
+private:
+    Gate release_;
+    Chain chain_;
+    ProbeController holder_;
 };
 
 } // namespace OskanTest

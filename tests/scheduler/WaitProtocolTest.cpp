@@ -266,16 +266,8 @@ TEST_P(WaitProtocolTest, WaitInsideItsOwnFrameThrowsAndIsStored)
 // and wait after a cancellation takes the frame (which then does not run) and returns.
 TEST_P(WaitProtocolTest, WaitersRunTheirOwnQueuedFramesWhileOtherControllersHoldEveryThread)
 {
-    Chain heldChain({"Held"});
-    ProbeController holder;
-    heldChain.addTo(holder);
-    Gate release;
-    heldChain.node(0).work = [&](TestNode&) { release.waitOpen(); };
-    for (std::size_t thread = 0; thread < GetParam(); ++thread)
-        holder.processAsync();
     step("the holder's frames take every scheduler thread");
-    while (holder.frames.load() < static_cast<int>(GetParam()))
-        std::this_thread::yield();
+    SchedulerHolder holder(GetParam());
 
     Chain queuedChain({"Queued"});
     std::thread::id ranOn;
@@ -295,11 +287,11 @@ TEST_P(WaitProtocolTest, WaitersRunTheirOwnQueuedFramesWhileOtherControllersHold
     EXPECT_TRUE(probe->wait(60.0, 0.001));
     EXPECT_EQ(probe->frames, 0);
     EXPECT_FALSE(ControllerProbe::isCancelled(*probe));
-    EXPECT_EQ(holder.frames.load(), static_cast<int>(GetParam())) << "the holder's frames were let go too early";
+    EXPECT_EQ(holder.framesBegun(), static_cast<int>(GetParam())) << "the holder's frames were let go too early";
 
-    release.open();
+    holder.release();
     step("the holder's frames end");
-    EXPECT_TRUE(holder.wait(60.0, 0.001));
+    EXPECT_TRUE(holder.wait());
 }
 
 // The completion callback runs inside the frame's walk, which is no walk elsewhere: flushGraph
