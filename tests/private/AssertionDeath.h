@@ -1,7 +1,5 @@
 #pragma once
 
-#include "support/Sanitizers.h"
-
 #include <gtest/gtest.h>
 
 // EXPECT_DEATH for a broken internal rule: the process aborts with the rule's text. Skipped where

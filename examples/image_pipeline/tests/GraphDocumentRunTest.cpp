@@ -101,12 +101,10 @@ TEST(GraphDocumentRun, NeverSavesTheDocumentOverTheInput)
     {
         const char* name;
         std::vector<std::string> arguments;
-        std::string keptPath;
     } cases[] = {
-        {"built-in pipeline", {"--output-dir", folder.file("other"), "--save-graph", input, input}, input},
+        {"built-in pipeline", {"--output-dir", folder.file("other"), "--save-graph", input, input}},
         {"document",
-         {"--output-dir", folder.file("other"), "--graph", folder.file("pipeline.json"), "--save-graph", input, input},
-         input},
+         {"--output-dir", folder.file("other"), "--graph", folder.file("pipeline.json"), "--save-graph", input, input}},
     };
     for (const auto& refused : cases)
     {
@@ -114,7 +112,7 @@ TEST(GraphDocumentRun, NeverSavesTheDocumentOverTheInput)
         const ProgramRun run = runProgram(refused.arguments);
         EXPECT_EQ(run.status, DemoApplication::kFailure);
         EXPECT_NE(run.err.find(input + ": not replaced: it is the input file"), std::string::npos) << run.err;
-        EXPECT_EQ(contentOf(refused.keptPath), image);
+        EXPECT_EQ(contentOf(input), image);
         EXPECT_FALSE(std::filesystem::exists(folder.file("other"))) << "nothing written";
     }
     EXPECT_EQ(contentOf(folder.file("pipeline.json")), document);

@@ -33,6 +33,18 @@ namespace DataFlow {
 
 namespace {
 
+// A node with an output or an input without a link.
+bool hasLooseEnd(const Node& node)
+{
+    for (std::size_t i = 0; i < node.numberOfOutputs(); ++i)
+        if (node.output(i)->connectedInput() == nullptr)
+            return true;
+    for (std::size_t i = 0; i < node.numberOfInputs(); ++i)
+        if (node.input(i)->connectedOutput() == nullptr)
+            return true;
+    return false;
+}
+
 const char* const kLeftCancelled =
     "the controller was left cancelled by an earlier failed slice or cancelProcess; call wait() before processing again";
 
@@ -161,18 +173,6 @@ bool Controller::removeAllNodes()
         return false;
     m_nodes.clear();
     return true;
-}
-
-// A node with an output or an input without a link.
-static bool hasLooseEnd(const Node& node)
-{
-    for (std::size_t i = 0; i < node.numberOfOutputs(); ++i)
-        if (node.output(i)->connectedInput() == nullptr)
-            return true;
-    for (std::size_t i = 0; i < node.numberOfInputs(); ++i)
-        if (node.input(i)->connectedOutput() == nullptr)
-            return true;
-    return false;
 }
 
 Controller::NodeList Controller::findUnconnectedNodes()

@@ -60,7 +60,7 @@ public:
     /// Removes the node's mark.
     static void unmark(Node& node) noexcept { node.pWalkMark_.store(nullptr, std::memory_order_relaxed); }
 
-    /// The node's number of inputs, and the input at `index` (unchecked).
+    /// The node's number of inputs.
     static std::size_t inputCount(const Node& node) noexcept { return node.aInputs_.size(); }
     /// The input at `index`, below inputCount().
     static InputConnector* input(const Node& node, std::size_t index) noexcept { return node.aInputs_[index]; }
