@@ -96,12 +96,16 @@ public:
     virtual void debugWrite(std::ostream& stream) const;
     /// Stores the controller that controller() returns; Controller::addNode calls it.
     virtual void setController(Controller& controller);
-    /// Does nothing; the library never calls it.
+    /// @name Kept for hosts that override them; the library never calls them
+    ///@{
+
+    /// Does nothing.
     virtual void emit();
-    /// False; the library never calls it.
+    /// Answers false.
     virtual bool canEmit() const;
-    /// True; the library never calls it.
+    /// Answers true.
     virtual bool hasBufferChanged();
+    ///@}
     /// flushInputs, flushOutputs, then the processing flag cleared. Controller::flushGraph calls
     /// it on every node of the controller.
     virtual void flush();
@@ -121,8 +125,12 @@ public:
     /// for disjoint parts of the range on several threads at once. The default throws
     /// InternalException "0".
     virtual void processSlice(std::size_t begin, std::size_t end);
-    /// Does nothing; the library never calls it.
+    /// @name Kept for hosts that override them; the library never calls them
+    ///@{
+
+    /// Does nothing.
     virtual void wait();
+    ///@}
     /// The range Controller::processSlices runs as slices; the default is empty.
     virtual BlockedRange rangeToProcess() const;
 
@@ -140,60 +148,81 @@ public:
     std::size_t numberOfInputs() const;
     /// The number of output connectors.
     std::size_t numberOfOutputs() const;
+    /// @name Inputs by position
+    ///@{
+
     /// The input at `iInput`; InternalException "Range error: iInput < aInputs_.size()" out of range.
     InputConnector* input(std::size_t iInput);
-    /// The input at `iInput`; InternalException "Range error: iInput < aInputs_.size()" out of range.
     const InputConnector* input(std::size_t iInput) const;
+    ///@}
+    /// @name Outputs by position
+    ///@{
+
     /// The output at `iOutput`; InternalException "Range error: iOutput < aOutputs_.size()" out of range.
     OutputConnector* output(std::size_t iOutput);
-    /// The output at `iOutput`; InternalException "Range error: iOutput < aOutputs_.size()" out of range.
     const OutputConnector* output(std::size_t iOutput) const;
+    ///@}
+    /// @name Inputs by name
+    ///@{
+
     /// The first input named `name`, or null.
     InputConnector* input(const String& name);
-    /// The first input named `name`, or null.
     const InputConnector* input(const String& name) const;
+    ///@}
+    /// @name Outputs by name
+    ///@{
+
     /// The first output named `name`, or null.
     OutputConnector* output(const String& name);
-    /// The first output named `name`, or null.
     const OutputConnector* output(const String& name) const;
+    ///@}
     // Lookups by a name given as std::string or std::string_view: the name is copied into a
     // String first, so std::bad_alloc can pass on.
-    /// As input(const String&), the name copied into a String first.
+    /// @name Inputs by a std::string or std::string_view name
+    ///@{
+
+    /// As input(const String&), const or not, the name copied into a String first.
     template <class Text, detail::IfForeignText<Text> = 0>
     InputConnector* input(const Text& name)
     {
         return input(toString(name));
     }
-    /// As input(const String&) const, the name copied into a String first.
     template <class Text, detail::IfForeignText<Text> = 0>
     const InputConnector* input(const Text& name) const
     {
         return input(toString(name));
     }
-    /// As output(const String&), the name copied into a String first.
+    ///@}
+    /// @name Outputs by a std::string or std::string_view name
+    ///@{
+
+    /// As output(const String&), const or not, the name copied into a String first.
     template <class Text, detail::IfForeignText<Text> = 0>
     OutputConnector* output(const Text& name)
     {
         return output(toString(name));
     }
-    /// As output(const String&) const, the name copied into a String first.
     template <class Text, detail::IfForeignText<Text> = 0>
     const OutputConnector* output(const Text& name) const
     {
         return output(toString(name));
     }
-    /// As parameter(const String&), the name copied into a String first.
+    ///@}
+    /// @name Parameters by a std::string or std::string_view name
+    ///@{
+
+    /// As parameter(const String&), const or not, the name copied into a String first.
     template <class Text, detail::IfForeignText<Text> = 0>
     ParameterBase* parameter(const Text& name)
     {
         return parameter(toString(name));
     }
-    /// As parameter(const String&) const, the name copied into a String first.
     template <class Text, detail::IfForeignText<Text> = 0>
     const ParameterBase* parameter(const Text& name) const
     {
         return parameter(toString(name));
     }
+    ///@}
 
     // Identity, controller and flags.
     /// The node's name.
@@ -213,14 +242,20 @@ public:
     /// name + " [" + index + "]", the index counting the nodes made (or renamed) with this name
     /// since the framework started: "blur [0]", "blur [1]". Reads the node registry.
     String debugId() const;
+    /// @name The node's controller
+    ///@{
+
     /// The controller that added the node last, or null. Nothing resets it: after that
     /// controller is destroyed it dangles, and it need not be the controller processing the node
     /// now (a node listed in several controllers, or run by a copy): that one is
     /// Controller::processingController(this).
     Controller* controller();
-    /// The controller that added the node last, or null.
     const Controller* controller() const;
-    /// The priority; 0 for a new node. Stored for the host, never read by the library.
+    ///@}
+    /// @name Stored for the host; the library never reads them
+    ///@{
+
+    /// The priority; 0 for a new node.
     std::uint32_t priority() const;
     /// Stores the priority.
     void setPriority(unsigned int priority);
@@ -228,33 +263,46 @@ public:
     teColor color() const;
     /// Stores the colour; any value is accepted.
     void setColor(teColor color);
+    ///@}
     /// True while a controller processes the node (and after a processing that threw, until
     /// flush()).
     bool isProcessing() const;
     /// Sets or clears the processing flag.
     void setProcessing(bool processing);
-    /// The update flag; false for a new node. Stored for the host, never read by the library.
+    /// @name Stored for the host; the library never reads them
+    ///@{
+
+    /// The update flag; false for a new node.
     bool getUpdateFlag() const;
     /// Stores the update flag.
     void setUpdateFlag(bool update);
+    ///@}
 
     // Parameters.
     /// The number of registered parameters.
     std::size_t numberOfParameters() const;
+    /// @name The parameter set
+    ///@{
+
     /// The registered parameters.
     ParameterSet& parameters();
-    /// The registered parameters.
     const ParameterSet& parameters() const;
+    ///@}
+    /// @name Parameters by position
+    ///@{
+
     /// The parameter at `iParameter`; InternalException "Range error: iParameter < size()" out
     /// of range.
     ParameterBase* parameter(std::size_t iParameter);
-    /// The parameter at `iParameter`; InternalException "Range error: iParameter < size()" out
-    /// of range.
     const ParameterBase* parameter(std::size_t iParameter) const;
+    ///@}
+    /// @name Parameters by name
+    ///@{
+
     /// The first parameter named `name`, or null.
     ParameterBase* parameter(const String& name);
-    /// The first parameter named `name`, or null.
     const ParameterBase* parameter(const String& name) const;
+    ///@}
     /// True when any parameter's first dirty flag was set; clears it on every such parameter.
     bool hasDirtyParameters();
     /// Has the parameter create an input connector for this node (ParameterBase::createInputConnector)
