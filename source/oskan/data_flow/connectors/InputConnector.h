@@ -33,9 +33,10 @@ public:
     virtual void flush() = 0;
 
     /// The output this input reads from, or null.
+    ///@{
     OutputConnector* connectedOutput() { return pConnectedOutput_; }
-    /// The output this input reads from, or null.
     const OutputConnector* connectedOutput() const { return pConnectedOutput_; }
+    ///@}
     /// True when the linked output holds data; false when unconnected.
     bool dataAvailable() const { return pConnectedOutput_ != nullptr && pConnectedOutput_->hasData(); }
     /// Links this input to `output` with Connect (null disconnects). Never throws: false when

@@ -27,9 +27,10 @@ public:
     virtual void flush() = 0;
 
     /// The input this output feeds, or null.
+    ///@{
     InputConnector* connectedInput() { return pConnectedInput_; }
-    /// The input this output feeds, or null.
     const InputConnector* connectedInput() const { return pConnectedInput_; }
+    ///@}
     /// Clears the linked input's link, whichever output it names, then this output's link.
     void disconnect();
 

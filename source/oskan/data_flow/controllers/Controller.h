@@ -171,14 +171,13 @@ protected:
     virtual bool makeCallbacks(Node* node);
 
 public:
-    /// The first listed node.
+    /// Iterators over the listed nodes, from nodesBegin() to nodesEnd().
+    ///@{
     NodeList::iterator nodesBegin();
-    /// The end of the list.
     NodeList::iterator nodesEnd();
-    /// The first listed node.
     NodeList::const_iterator nodesBegin() const;
-    /// The end of the list.
     NodeList::const_iterator nodesEnd() const;
+    ///@}
     /// Names the node the walks pull from; null clears it. Never refused, not even while a walk
     /// runs (a walk reads the sink when it starts): set it while the controller is idle.
     void setSinkNode(Node* node);

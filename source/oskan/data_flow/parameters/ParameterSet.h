@@ -40,25 +40,25 @@ public:
 
     /// The number of parameters.
     std::size_t size() const;
-    /// The first parameter.
+    /// Iterators over the parameters, from begin() to end().
+    ///@{
     iterator begin();
-    /// The end of the list.
     iterator end();
-    /// The first parameter.
     const_iterator begin() const;
-    /// The end of the list.
     const_iterator end() const;
+    ///@}
 
     /// The parameter at `iParameter`. Throws InternalException "Range error: iParameter < size()"
     /// out of range.
+    ///@{
     boost::shared_ptr<ParameterBase> parameter(std::size_t iParameter);
-    /// The parameter at `iParameter`. Throws InternalException "Range error: iParameter < size()"
-    /// out of range.
     boost::shared_ptr<const ParameterBase> parameter(std::size_t iParameter) const;
+    ///@}
     /// The first parameter of that name, or an empty pointer.
+    ///@{
     boost::shared_ptr<ParameterBase> getParameter(const String& name);
-    /// The first parameter of that name, or an empty pointer.
     boost::shared_ptr<const ParameterBase> getParameter(const String& name) const;
+    ///@}
 
     /// Shares `parameter`, which must not be empty (InternalException "parameter").
     void insert(boost::shared_ptr<ParameterBase> parameter);
