@@ -111,6 +111,7 @@ struct Job
         for (Node* node : std::vector<Node*>{&pattern, &blur, &gain, &mean})
             controller.addNode(node);
         controller.setSinkNode(&mean);
+        // [guide:run-controller-callables]
         controller.setProcessingCallable([this](Node& node) {
             ++processed;
             if (cancelAtBlur && &node == &blur) // as a Cancel button would, at a fixed point
@@ -119,6 +120,7 @@ struct Job
         });
         controller.setCompletedCallable(
             [index, &finished] { std::printf("image %d done (%d so far)\n", index, ++finished); });
+        // [guide:end]
     }
     Pattern pattern;
     Blur blur;
@@ -132,6 +134,7 @@ struct Job
 // Flushes what changed in every job, starts them all, waits for all, and gives the results.
 std::vector<Kit::RunResult> runBatch(std::vector<std::unique_ptr<Job>>& jobs)
 {
+    // [guide:batch-runs]
     std::vector<Kit::Run> runs;
     for (auto& job : jobs)
     {
@@ -147,6 +150,7 @@ std::vector<Kit::RunResult> runBatch(std::vector<std::unique_ptr<Job>>& jobs)
         std::printf("image %zu: %s, %d nodes processed\n", i, results.back().describe().c_str(),
                     jobs[i]->processed.load());
     }
+    // [guide:end]
     return results;
 }
 

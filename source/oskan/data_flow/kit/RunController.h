@@ -30,12 +30,18 @@ class RunState;
 /// it started): a run registers nothing. A derived class that overrides notifyOfCompletion,
 /// cancelProcess or makeCallbacks calls this class's version. It cannot be copied.
 ///
-/// <!-- snippet: run-controller -->
+/// A job's controller of the batch_host example, whose callables capture the job and a counter
+/// that all jobs share:
+/// <!-- snippet: run-controller-callables -->
 /// @code
-/// Oskan::DataFlow::Kit::RunController controller;
-/// controller.setCompletedCallable([&progress] { ++progress; });
-/// Oskan::DataFlow::Kit::Run run = controller.start();
-/// Oskan::DataFlow::Kit::RunResult result = run.result(); // throws what a node threw
+/// controller.setProcessingCallable([this](Node& node) {
+///     ++processed;
+///     if (cancelAtBlur && &node == &blur) // as a Cancel button would, at a fixed point
+///         controller.cancelProcess();
+///     return true;
+/// });
+/// controller.setCompletedCallable(
+///     [index, &finished] { std::printf("image %d done (%d so far)\n", index, ++finished); });
 /// @endcode
 class OSKAN_DATA_FLOW_EXPORT RunController : public Controller
 {
