@@ -166,8 +166,7 @@ void RunController::cancelProcess()
 
 bool RunController::makeCallbacks(Node* node)
 {
-    const bool accepted =
-        Controller::makeCallbacks(node) && (!m_processing_callable || m_processing_callable(*node));
+    const bool accepted = Controller::makeCallbacks(node) && (!m_processing_callable || m_processing_callable(*node));
     RunState* run = m_run_in_flight.load(std::memory_order_acquire);
     if (run != nullptr && !accepted)
         run->noteVeto(*node);

@@ -20,15 +20,15 @@ namespace Kit {
 /// Run::result instead).
 enum class RunOutcome
 {
-    eCompleted,     ///< The walk processed the sink.
-    eUpToDate,      ///< Nothing was processed: the sink still holds what an earlier run made, since
-                    ///< nothing upstream of it was flushed.
-    eVetoed,        ///< A processing callback (or callable) answered false for node(); the run stopped.
-    eCancelled,     ///< The run was cancelled (before its frame started, or during its walk).
-    eLeftFailed,    ///< node() threw in an earlier run and was not flushed since, so this run skipped
-                    ///< it and everything downstream of it.
-    eNotProcessed   ///< The sink was not processed and none of the reasons above applies (for
-                    ///< instance a flushGraph() from another thread stopped the walk).
+    eCompleted,   ///< The walk processed the sink.
+    eUpToDate,    ///< Nothing was processed: the sink still holds what an earlier run made, since
+                  ///< nothing upstream of it was flushed.
+    eVetoed,      ///< A processing callback (or callable) answered false for node(); the run stopped.
+    eCancelled,   ///< The run was cancelled (before its frame started, or during its walk).
+    eLeftFailed,  ///< node() threw in an earlier run and was not flushed since, so this run skipped
+                  ///< it and everything downstream of it.
+    eNotProcessed ///< The sink was not processed and none of the reasons above applies (for
+                  ///< instance a flushGraph() from another thread stopped the walk).
 };
 
 /// The outcome of a run and the node it names.
