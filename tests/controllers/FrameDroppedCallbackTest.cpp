@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -24,7 +25,7 @@ struct DropCount
         return true;
     }
     static bool fail(void*) { throw std::runtime_error("drop noticed"); }
-    int drops = 0;
+    std::atomic<int> drops{0};
 };
 
 TEST_F(FrameDroppedCallbackTest, OnlyAFrameDroppedUnstartedCallsIt)

@@ -237,7 +237,8 @@ public:
     bool flushNodes(const NodeList& nodes);
     /// Addition: registers the one callback that a frame dropped unstarted (the group was
     /// cancelled before a thread took it, so the completion callback is not called) calls with
-    /// `data`, on the thread that drops it, before the frame detaches; a null callback removes it.
+    /// `data`, on the thread that drops it, before the frame detaches (two dropped frames may call
+    /// it on two threads at once); a null callback removes it.
     /// What it throws is stored unless a failure is stored already; its result is ignored. False
     /// (nothing changed) while edits are refused. A copy of the controller does not take it over.
     bool registerFrameDroppedCallback(CompletedCallback callback, void* data);
