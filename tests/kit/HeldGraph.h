@@ -65,6 +65,14 @@ struct HeldGraph
         if (held)
             graph.blur.work = [this] { gate.pass(); };
     }
+    // The graph's nodes go before the controller: its frames end first.
+    ~HeldGraph()
+    {
+        gate.open();
+        controller.wait(60.0, 0.001);
+    }
+    HeldGraph(const HeldGraph&) = delete;
+    HeldGraph& operator=(const HeldGraph&) = delete;
     CountingController controller;
     StageGraph graph{controller};
     Gate gate;

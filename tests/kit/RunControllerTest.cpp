@@ -82,6 +82,21 @@ TEST_F(RunControllerTest, ARunIsDoneOnlyOnceItsWalkHasEnded)
     EXPECT_THROW(Kit::Run().result(), std::future_error);
 }
 
+TEST_F(RunControllerTest, AHandleOutlivesItsController)
+{
+    Kit::Run run;
+    {
+        HeldGraph graph(true);
+        run = graph.controller.start();
+        EXPECT_EQ(run.controller(), &graph.controller);
+        graph.gate.waitForArrivals(1);
+    } // the graph lets the run end and waits for it, then the controller goes
+    EXPECT_TRUE(run.done());
+    EXPECT_EQ(run.controller(), nullptr);
+    run.cancel(); // reaches no controller
+    EXPECT_TRUE(run.result().completed());
+}
+
 TEST_F(RunControllerTest, WaitingForAnyOrAllSleepsUntilACompletion)
 {
     HeldGraph slow(true);

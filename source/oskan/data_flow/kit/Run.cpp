@@ -36,9 +36,11 @@ bool Run::waitFor(double timeout) const
 
 void Run::wait() const
 {
-    Controller& runner = controller();
+    if (m_state == nullptr)
+        throw std::future_error(std::future_errc::no_state);
     RunState::waitUntilDone(*m_state, std::numeric_limits<double>::infinity());
-    RunState::settle(runner);
+    if (Controller* runner = m_state->controller())
+        RunState::settle(*runner);
 }
 
 RunResult Run::result() const
@@ -49,7 +51,8 @@ RunResult Run::result() const
 
 void Run::cancel() const
 {
-    controller().cancelProcess();
+    if (Controller* runner = controller())
+        runner->cancelProcess();
 }
 
 std::shared_future<RunResult> Run::future() const
@@ -59,11 +62,9 @@ std::shared_future<RunResult> Run::future() const
     return m_state->future();
 }
 
-Controller& Run::controller() const
+Controller* Run::controller() const noexcept
 {
-    if (m_state == nullptr)
-        throw std::future_error(std::future_errc::no_state);
-    return m_state->controller();
+    return m_state == nullptr ? nullptr : m_state->controller();
 }
 
 std::optional<std::size_t> waitForAny(const std::vector<Run>& runs, double timeout)

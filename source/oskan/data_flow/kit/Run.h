@@ -27,12 +27,13 @@ class RunState;
 /// A handle of one asynchronous run, made by RunController::start(). Copies share the run. No
 /// call polls: a waiter sleeps until the run's frame finishes it (its completion, or its drop
 /// when it was cancelled before it started). Any thread may use a handle, except a frame of the
-/// run's own controller, which would wait for itself.
+/// run's own controller, which would wait for itself. A handle may outlive its controller (whose
+/// destructor waits for the run): its result stays, and it no longer reaches the controller.
 class OSKAN_DATA_FLOW_EXPORT Run
 {
 public:
-    /// A handle of no run: valid() and done() are false, and wait(), result(), cancel() and
-    /// controller() throw std::future_error.
+    /// A handle of no run: valid() and done() are false, wait() and result() throw
+    /// std::future_error, cancel() does nothing and controller() is null.
     Run() = default;
     /// A handle of `state`; RunController::start() makes it.
     explicit Run(std::shared_ptr<RunState> state) noexcept;
@@ -44,9 +45,9 @@ public:
     /// Sleeps until the run has finished or `timeout` seconds have passed (0 asks once; a timeout
     /// that is not a number asks once too; one above 1e9 seconds is no bound). True when finished.
     bool waitFor(double timeout) const;
-    /// Waits until the run has finished, then until the controller has settled: its frame
-    /// detached and, after a cancellation, its graph flushed and its group reset
-    /// (Controller::wait). Then the controller accepts edits and a new start().
+    /// Waits until the run has finished, then until the controller, unless it is destroyed, has
+    /// settled: its frame detached and, after a cancellation, its graph flushed and its group
+    /// reset (Controller::wait). Then the controller accepts edits and a new start().
     /// @throws InternalException "bGraphFlushed" when the flush after a cancellation is refused
     /// (Controller::wait); "wait inside a frame of its own controller" from one of its frames.
     void wait() const;
@@ -55,16 +56,16 @@ public:
     /// callable threw it); otherwise the outcome, saying why the sink holds no new data when it
     /// was not processed.
     RunResult result() const;
-    /// Cancels the run's controller (Controller::cancelProcess): the result is eCancelled unless
-    /// the walk processed the sink or failed first.
+    /// Cancels the run's controller (Controller::cancelProcess), unless it is destroyed: the
+    /// result is eCancelled unless the walk processed the sink or failed first.
     void cancel() const;
     /// The run's result as a future, ready once the run has finished (a stored failure is its
     /// exception). Unlike result(), getting it does not settle the controller: the next start(),
     /// wait() or result() does.
     std::shared_future<RunResult> future() const;
-    /// The controller that runs it.
-    /// @throws std::future_error for a handle of no run.
-    Controller& controller() const;
+    /// The controller that runs it; null for a handle of no run and once the controller is
+    /// destroyed.
+    Controller* controller() const noexcept;
 
     /// The run's shared state, for waitForAny and waitForAll.
     const RunState* state() const noexcept { return m_state.get(); }

@@ -85,7 +85,7 @@ bool holdsEarlierData(const Node* sink)
 
 } // namespace
 
-RunController::RunController() : m_run_in_flight(nullptr)
+RunController::RunController() : m_link(std::make_shared<std::atomic<Controller*>>(this)), m_run_in_flight(nullptr)
 {
     registerFrameDroppedCallback(&RunController::onFrameDropped, this);
 }
@@ -100,6 +100,7 @@ RunController::~RunController()
     {
         // A refused flush after a cancellation: the frames have ended all the same.
     }
+    m_link->store(nullptr, std::memory_order_release);
 }
 
 void RunController::settle()
@@ -114,7 +115,7 @@ Run RunController::start()
         OSKAN_CHECK_TEXT(m_run == nullptr || m_run->done(), "a run of this controller is still in flight");
     }
     settle();
-    const std::shared_ptr<RunState> run = std::make_shared<RunState>(*this);
+    const std::shared_ptr<RunState> run = std::make_shared<RunState>(m_link);
     std::lock_guard<std::mutex> lock(m_run_mutex);
     const std::shared_ptr<RunState> previous = m_run;
     m_run = run;

@@ -100,6 +100,8 @@ private:
     CompletedCallable m_completed_callable;
     mutable std::mutex m_run_mutex;
     std::shared_ptr<RunState> m_run;
+    // Names this controller to its runs' handles until the destructor clears it.
+    std::shared_ptr<std::atomic<Controller*>> m_link;
     std::atomic<RunState*> m_run_in_flight;
 };
 

@@ -30,8 +30,8 @@ std::condition_variable& board()
 
 } // namespace
 
-RunState::RunState(Controller& controller)
-    : m_controller(controller),
+RunState::RunState(ControllerLink link) noexcept
+    : m_controller(std::move(link)),
       m_vetoed(nullptr),
       m_cancelled(false),
       m_sink_processed(false),

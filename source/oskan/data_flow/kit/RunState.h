@@ -24,13 +24,17 @@ namespace Kit {
 class RunState
 {
 public:
-    /// A run of `controller`, not finished.
-    explicit RunState(Controller& controller);
+    /// The controller of a run, shared by all its runs; it reads null once the controller is
+    /// destroyed, so that a handle that outlives it never reaches it.
+    using ControllerLink = std::shared_ptr<std::atomic<Controller*>>;
+
+    /// A run of the controller that `link` names, not finished.
+    explicit RunState(ControllerLink link) noexcept;
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
-    /// The controller that runs it.
-    Controller& controller() const noexcept { return m_controller; }
+    /// The controller that runs it, or null once that controller is destroyed.
+    Controller* controller() const noexcept { return m_controller->load(std::memory_order_acquire); }
 
     /// Notes the first node whose processing callbacks vetoed it.
     void noteVeto(const Node& node) noexcept;
@@ -71,7 +75,7 @@ private:
     template <class Predicate>
     static bool sleepUntil(double timeout, Predicate finished);
 
-    Controller& m_controller;
+    ControllerLink m_controller;
     std::atomic<const Node*> m_vetoed;
     std::atomic<bool> m_cancelled;
     std::atomic<bool> m_sink_processed;
