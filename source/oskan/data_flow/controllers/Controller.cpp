@@ -96,6 +96,23 @@ void Controller::runFramesHere() noexcept
 {
     m_impl->frames().setRunner(
         [](void* controller) noexcept { ProcessFrameTask{*static_cast<Controller*>(controller)}(); }, this);
+    m_impl->frames().setDropNotice(
+        [](void* controller) noexcept { static_cast<Controller*>(controller)->notifyOfDroppedFrame(); });
+}
+
+void Controller::notifyOfDroppedFrame() noexcept
+{
+    const internal::ControllerState& state = m_impl->state();
+    if (state.droppedFrameCallback == nullptr)
+        return;
+    try
+    {
+        state.droppedFrameCallback(state.droppedFrameCallbackData);
+    }
+    catch (...)
+    {
+        storeCurrentFailure(true);
+    }
 }
 
 Controller& Controller::operator=(const Controller& other)
@@ -463,8 +480,39 @@ bool Controller::flushGraph()
     stop();
     if (controllerStatus() != eStopped || m_impl->walksElsewhere() > 0)
         return false;
-    for (Node* node : m_nodes)
+    flushEach(m_nodes);
+    return true;
+}
+
+bool Controller::flushNodes(const NodeList& nodes)
+{
+    if (controllerStatus() == eRunning)
+        return false;
+    stop();
+    if (controllerStatus() != eStopped || m_impl->walksElsewhere() > 0)
+        return false;
+    flushEach(nodes);
+    return true;
+}
+
+void Controller::flushEach(const NodeList& nodes)
+{
+    for (Node* node : nodes)
         node->flush();
+}
+
+bool Controller::acceptsEdits() const
+{
+    return !refusesEdits();
+}
+
+bool Controller::registerFrameDroppedCallback(CompletedCallback callback, void* data)
+{
+    if (refusesEdits())
+        return false;
+    internal::ControllerState& state = m_impl->state();
+    state.droppedFrameCallback = callback;
+    state.droppedFrameCallbackData = data;
     return true;
 }
 

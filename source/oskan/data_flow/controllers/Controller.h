@@ -222,6 +222,26 @@ public:
     /// when the node is shared by several controllers or processed by a copy.
     static Controller* processingController(const Node* node) noexcept;
 
+    // Additions beside the operations above, for hosts that run graphs as values (the kit's
+    // RunController) or recompute only part of a graph (the kit's flushDownstream).
+    /// Addition: true when the editing operations would be accepted now: the status is eStopped
+    /// and nothing of this controller is in progress (see the class). Another thread may start a
+    /// run right after, so ask it on the thread that starts the runs.
+    bool acceptsEdits() const;
+    /// Addition: flushGraph() for the given nodes only, each flushed once per entry in the order
+    /// given, listed in this controller or not. Unlike flushGraph it never stops a run: while
+    /// the status is eRunning it is refused (false, nothing flushed). Otherwise it calls stop()
+    /// and is refused as flushGraph is (a status other than eStopped after it, or a walk of this
+    /// controller in progress on another thread). Does not reset a cancelled group.
+    bool flushNodes(const NodeList& nodes);
+    /// Addition: registers the one callback that a frame dropped unstarted (the group was
+    /// cancelled before a thread took it, so the completion callback is not called) calls with
+    /// `data`, on the thread that drops it, before the frame detaches (two dropped frames may call
+    /// it on two threads at once); a null callback removes it.
+    /// What it throws is stored unless a failure is stored already; its result is ignored. False
+    /// (nothing changed) while edits are refused. A copy of the controller does not take it over.
+    bool registerFrameDroppedCallback(CompletedCallback callback, void* data);
+
     // Process-wide settings.
     /// Sets the thread-count setting that controllers read when they are constructed; the
     /// shared scheduler takes min(count, getMaximumThreads()) threads (0 as 1) when it is
@@ -277,6 +297,8 @@ private:
     OSKAN_DATA_FLOW_LOCAL Node* checkedSink() const;
     OSKAN_DATA_FLOW_LOCAL void setStatus(teControllerStatus status);
     OSKAN_DATA_FLOW_LOCAL void runFramesHere() noexcept;
+    OSKAN_DATA_FLOW_LOCAL void notifyOfDroppedFrame() noexcept;
+    OSKAN_DATA_FLOW_LOCAL void flushEach(const NodeList& nodes);
     template <class Body>
     OSKAN_DATA_FLOW_LOCAL void runLoop(std::size_t indexCount, std::size_t grain, const Body& body);
     OSKAN_DATA_FLOW_LOCAL bool refusesLoopOfARunLeftCancelled();

@@ -10,8 +10,12 @@
 #include <oskan/data_flow/kit/CoreLibraryGuard.h>
 #include <oskan/data_flow/kit/Enumerators.h>
 #include <oskan/data_flow/kit/ExceptionDescription.h>
+#include <oskan/data_flow/kit/Invalidation.h>
 #include <oskan/data_flow/kit/ParameterInputConnector.h>
 #include <oskan/data_flow/kit/RefusingParameter.h>
+#include <oskan/data_flow/kit/Run.h>
+#include <oskan/data_flow/kit/RunController.h>
+#include <oskan/data_flow/kit/RunResult.h>
 #include <oskan/data_flow/kit/StringConversions.h>
 #include <oskan/data_flow/kit/TypedInputConnector.h>
 #include <oskan/data_flow/kit/TypedOutputConnector.h>

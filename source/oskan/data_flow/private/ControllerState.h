@@ -27,6 +27,11 @@ public:
     CleanUpTurn cleanUpTurn;
     /// Reused by one walk at a time, so that a warm walk allocates nothing per node.
     WalkStack walkStack;
+    /// What a frame dropped unstarted calls, with its pointer; changed only while no frame is
+    /// attached, so a dropping thread reads it without a lock.
+    bool (*droppedFrameCallback)(void*) = nullptr;
+    /// The pointer handed to droppedFrameCallback.
+    void* droppedFrameCallbackData = nullptr;
 };
 
 } // namespace internal

@@ -12,6 +12,7 @@ namespace internal {
 FrameGroup::FrameGroup(const CancellationGroup& cancellation) noexcept
     : m_cancellation(cancellation),
       m_run(nullptr),
+      m_drop_notice(nullptr),
       m_run_context(nullptr),
       m_queued(0),
       m_previous(nullptr),
@@ -35,6 +36,8 @@ void FrameGroup::runClaimedFrame() noexcept
         const ThreadWalks::Record frame(*this, ThreadWalks::eFrame);
         m_run(m_run_context);
     }
+    else if (m_drop_notice != nullptr)
+        m_drop_notice(m_run_context);
     m_attached.lower();
 }
 

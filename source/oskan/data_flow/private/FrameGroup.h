@@ -30,6 +30,9 @@ public:
 
     /// Sets what runs the group's frames, once, before its first frame starts.
     void setRunner(Runner run, void* context) noexcept;
+    /// Sets what a frame dropped unstarted (the group was cancelled before a thread took it) calls
+    /// with the runner's context before it detaches; none unless set.
+    void setDropNotice(Runner notice) noexcept { m_drop_notice = notice; }
 
     /// The group's cancellation.
     const CancellationGroup& cancellation() const noexcept { return m_cancellation; }
@@ -44,7 +47,7 @@ public:
 
     /// Runs one frame that a thread has taken from the queue, announced as a frame of this group
     /// on the calling thread, unless the group is cancelled (a frame that has not started never
-    /// runs then); detaches it in either case.
+    /// runs then, and the drop notice is called instead); detaches it in either case.
     void runClaimedFrame() noexcept;
 
 private:
@@ -52,6 +55,7 @@ private:
 
     const CancellationGroup& m_cancellation;
     Runner m_run;
+    Runner m_drop_notice;
     void* m_run_context;
     ActivityCounter m_attached;
     ActivityCounter m_walks;
