@@ -37,6 +37,9 @@ namespace Kit {
 /// leaves its branch free, on the node and shown as unconnected, for the next consumer that links.
 /// Branches are never removed. Links are made while the graph is idle, never during a run.
 ///
+/// A graph document names a link by the output's name, which is the first branch's for every
+/// branch, so GraphDocument::save refuses a graph in which a fan-out feeds more than one consumer.
+///
 /// Ownership of values is as for TypedOutputConnector: a published value belongs to the fan-out
 /// until the next publish(), the next flush() without the keep-cache flag, or its destruction.
 /// @tparam T the value type; it must be move-constructible.
