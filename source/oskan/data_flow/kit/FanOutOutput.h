@@ -11,8 +11,8 @@
 #include <oskan/core/OskanAllocator.h>
 
 #include <cstddef>
-#include <deque>
 #include <functional>
+#include <list>
 #include <optional>
 #include <typeinfo>
 #include <utility>
@@ -197,8 +197,9 @@ private:
     bool bKeepCache_ = false;
     // Declared before the branches, which are destroyed first and so never offer a released value.
     std::optional<T> published_;
-    // A deque keeps every branch at its address, which the node and the consumers hold.
-    std::deque<Branch, OskanAllocator<Branch>> branches_;
+    // A list keeps every branch at its address, which the node and the consumers hold, and,
+    // unlike a deque, allocates nothing before its first branch.
+    std::list<Branch, OskanAllocator<Branch>> branches_;
 };
 
 /// Links `in` to a branch of `out` (FanOutOutput::connect); found by argument-dependent lookup,
