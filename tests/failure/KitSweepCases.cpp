@@ -9,6 +9,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -608,6 +609,89 @@ void publish(Attempt& attempt, bool bound)
     output.disconnect();
 }
 
+// A node that lets a fan-out register its branches as outputs.
+class FanOutHub : public Node
+{
+public:
+    FanOutHub() : Node(longName("fan-out hub")) {}
+
+    Kit::FanOutOutput<CopiedText>::BranchRegistrar registrar()
+    {
+        return [this](Oskan::DataFlow::OutputConnector* branch) { addOutput(branch); };
+    }
+};
+
+void constructFanOut(Attempt& attempt)
+{
+    FanOutHub hub;
+    const String name = longName("fanned out");
+    String given = name;
+    std::optional<Kit::FanOutOutput<CopiedText>> fanOut;
+    const Outcome outcome = attempt.run([&] { fanOut.emplace(std::move(given), &hub, hub.registrar()); });
+    expectOutward(outcome);
+    if (outcome != Outcome::Completed)
+    {
+        EXPECT_FALSE(fanOut.has_value());
+        EXPECT_EQ(hub.numberOfOutputs(), 0u) << "no branch is left registered";
+        return;
+    }
+    EXPECT_EQ(fanOut->branchCount(), 1u);
+    ASSERT_EQ(hub.numberOfOutputs(), 1u);
+    EXPECT_EQ(hub.output(0)->name(), name);
+}
+
+// Linking a second consumer makes a branch, which offers the value published before.
+void connectFanOut(Attempt& attempt)
+{
+    FanOutHub hub;
+    Kit::FanOutOutput<CopiedText> fanOut(longName("fanned out"), &hub, hub.registrar());
+    Kit::TypedInputConnector<CopiedText> first(longName("first consumer"), nullptr);
+    Kit::TypedInputConnector<CopiedText> second(longName("second consumer"), nullptr);
+    Connect(first, fanOut);
+    fanOut.publish(CopiedText(longName("published before")));
+    Oskan::DataFlow::OutputConnector* linked = nullptr;
+    const Outcome outcome = attempt.run([&] { linked = &Connect(second, fanOut); });
+    expectOutward(outcome);
+    EXPECT_EQ(first.connectedOutput(), hub.output(0));
+    if (outcome != Outcome::Completed)
+    {
+        EXPECT_EQ(second.connectedOutput(), nullptr);
+        EXPECT_EQ(fanOut.branchCount(), 1u);
+        EXPECT_EQ(hub.numberOfOutputs(), 1u) << "the branch is made and registered, or neither";
+        return;
+    }
+    ASSERT_EQ(hub.numberOfOutputs(), 2u);
+    EXPECT_EQ(hub.output(1), linked);
+    EXPECT_EQ(second.connectedOutput(), linked);
+    EXPECT_EQ(second.valueOrNull(), fanOut.valueOrNull());
+}
+
+// Every branch offers the same value after a publish, failed or not.
+void publishFanOut(Attempt& attempt)
+{
+    FanOutHub hub;
+    Kit::FanOutOutput<CopiedText> fanOut(longName("fanned out"), &hub, hub.registrar());
+    Kit::TypedInputConnector<CopiedText> first(longName("first consumer"), nullptr);
+    Kit::TypedInputConnector<CopiedText> second(longName("second consumer"), nullptr);
+    Connect(first, fanOut);
+    Connect(second, fanOut);
+    const CopiedText before(longName("published before"));
+    fanOut.publish(before);
+    const CopiedText fresh(longName("published now, longer than before"));
+    const Outcome outcome = attempt.run([&] { fanOut.publish(fresh); });
+    expectOutward(outcome);
+    EXPECT_EQ(first.valueOrNull(), fanOut.valueOrNull());
+    EXPECT_EQ(second.valueOrNull(), fanOut.valueOrNull());
+    if (outcome == Outcome::Completed)
+    {
+        EXPECT_EQ(fanOut.value().text, fresh.text);
+    }
+    else if (fanOut.hasData())
+    {
+        EXPECT_EQ(fanOut.value().text, before.text) << "the copy for publish failed: nothing changed";
+    }
+}
+
 template <class T>
 void checkReason(Attempt& attempt, const Kit::ValueCheck<T>& check, const T& value, const char* expected)
 {
@@ -715,6 +799,9 @@ std::vector<SweepCase> kitSweepCases()
         {"Kit::ParameterInputConnector::preProcess refused", [](Attempt& a) { takeParameterValue(a, true); }},
         {"Kit::TypedOutputConnector::publish", [](Attempt& a) { publish(a, false); }},
         {"Kit::TypedOutputConnector::publish over bound data", [](Attempt& a) { publish(a, true); }},
+        {"Kit::FanOutOutput construction", constructFanOut},
+        {"Kit::FanOutOutput::connect of a new branch", connectFanOut},
+        {"Kit::FanOutOutput::publish", publishFanOut},
         {"a kit graph processed", [](Attempt& a) { processKitGraph(a, false); }},
         {"a kit graph processed in a frame", [](Attempt& a) { processKitGraph(a, true); }},
         {"Kit::toText of a text",

@@ -1,8 +1,8 @@
 #pragma once
 
 /// @file
-/// The host kit: typed connectors, value parameters with checks, string conversions and the core
-/// layer's scope guard, all in namespace Oskan::DataFlow::Kit.
+/// The host kit: typed connectors, a fan-out output, value parameters with checks, string
+/// conversions and the core layer's scope guard, all in namespace Oskan::DataFlow::Kit.
 
 #include <oskan/core/LanguageStandard.h>
 
@@ -10,6 +10,7 @@
 #include <oskan/data_flow/kit/CoreLibraryGuard.h>
 #include <oskan/data_flow/kit/Enumerators.h>
 #include <oskan/data_flow/kit/ExceptionDescription.h>
+#include <oskan/data_flow/kit/FanOutOutput.h>
 #include <oskan/data_flow/kit/Invalidation.h>
 #include <oskan/data_flow/kit/ParameterInputConnector.h>
 #include <oskan/data_flow/kit/RefusingParameter.h>
