@@ -50,6 +50,54 @@ bool roundTrips(Parameter& parameter, const T& other)
     return again.str() == written.str() && parameter.set(other) && parameter.value() == other;
 }
 
+// A producer whose one output feeds two consumers.
+class Producer : public Node
+{
+public:
+    Producer() : Node("producer"), out("out", this, [this](OutputConnector* branch) { addOutput(branch); }) {}
+    Kit::FanOutOutput<double> out;
+
+protected:
+    void internalProcess() override { out.publish(1.5); }
+};
+
+class Consumer : public Node
+{
+public:
+    explicit Consumer(const char* name) : Node(name), in("in", this), out("out", this)
+    {
+        addInput(&in);
+        addOutput(&out);
+    }
+    Kit::TypedInputConnector<double> in;
+    Kit::TypedOutputConnector<double> out;
+
+protected:
+    void internalProcess() override { out.publish(in.value()); }
+};
+
+// The fan-out, a run as a value and a flush of what changed: true when both consumers got the value.
+bool fansOutAndRuns()
+{
+    AutoInitializer framework;
+    Producer producer;
+    Consumer left("left");
+    Consumer right("right");
+    Connect(left.in, producer.out);
+    Connect(right.in, producer.out);
+    Kit::RunController controller;
+    for (Node* node : {static_cast<Node*>(&producer), static_cast<Node*>(&left), static_cast<Node*>(&right)})
+        controller.addNode(node);
+    controller.setSinkNode(&left);
+    const bool leftRan = Kit::flushChanged(controller) && controller.start().result().completed();
+    controller.setSinkNode(&right);
+    const bool rightRan = controller.start().result().completed();
+    const bool bothGotIt = left.out.value() == 1.5 && right.out.value() == 1.5;
+    left.disconnect();
+    right.disconnect();
+    return leftRan && rightRan && bothGotIt;
+}
+
 int runChecks()
 {
     Kit::ValueParameter<std::string> text("text", "a text", "rose");
@@ -63,8 +111,9 @@ int runChecks()
                               roundTrips(sigma, 0.25) && roundTrips(count, 7) && roundTrips(size, 9U) &&
                               roundTrips(level, Level::high) && roundTrips(mode, Mode::exact);
     const bool refused = !count.set(0) && !count.refusal().empty();
-    std::cout << "strict host ran: " << (allRoundTrip && refused ? "ok" : "a value was lost") << std::endl;
-    return allRoundTrip && refused ? 0 : 1;
+    const bool ran = fansOutAndRuns();
+    std::cout << "strict host ran: " << (allRoundTrip && refused && ran ? "ok" : "a value was lost") << std::endl;
+    return allRoundTrip && refused && ran ? 0 : 1;
 }
 
 } // namespace
