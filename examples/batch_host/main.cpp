@@ -32,24 +32,29 @@ struct Pattern : Node
     Kit::ValueParameter<int> seed;
 };
 
-// A horizontal box blur, each slice a band of rows.
-struct Blur : Node
+// A node that reads one input and publishes one output.
+template <class In, class Out>
+struct Stage : Node
 {
-    Blur() : Node("Blur"), in("image", this), out("blurred", this)
+    explicit Stage(const char* name) : Node(name), in("in", this), out("out", this)
     {
         addInput(&in);
         addOutput(&out);
     }
+    Kit::TypedInputConnector<In> in;
+    Kit::TypedOutputConnector<Out> out;
+};
+
+// A box blur along the rows, each slice a band of rows.
+struct Blur : Stage<Pixels, Pixels>
+{
+    Blur() : Stage("Blur") {}
     BlockedRange rangeToProcess() const override { return BlockedRange(kWidth, kHeight); }
     void processSlice(std::size_t firstRow, std::size_t endRow) override
     {
         const Pixels& source = in.value();
-        for (std::size_t row = firstRow; row < endRow; ++row)
-            for (std::size_t x = 1; x + 1 < kWidth; ++x)
-            {
-                const std::size_t i = row * kWidth + x;
-                rows[i] = (source[i - 1] + source[i] + source[i + 1]) / 3.0;
-            }
+        for (std::size_t i = firstRow * kWidth + 1; i + 1 < endRow * kWidth; ++i)
+            rows[i] = (source[i - 1] + source[i] + source[i + 1]) / 3.0;
     }
     void internalProcess() override
     {
@@ -59,44 +64,28 @@ struct Blur : Node
         if (running->controllerStatus() == Controller::eRunning) // not cancelled: all rows made
             out.publish(rows);
     }
-    Kit::TypedInputConnector<Pixels> in;
-    Kit::TypedOutputConnector<Pixels> out;
     Pixels rows;
 };
 
-struct Gain : Node
+struct Gain : Stage<Pixels, Pixels>
 {
-    Gain() : Node("Gain"), in("image", this), out("scaled", this), gain("gain", "factor", 1.0, Kit::between(0.0, 4.0))
-    {
-        addInput(&in);
-        addOutput(&out);
-        registerParameter(&gain);
-    }
+    Gain() : Stage("Gain") { registerParameter(&gain); }
     void internalProcess() override
     {
-        Pixels scaled = in.value();
+        Pixels& scaled = out.publish(in.value());
         for (double& pixel : scaled)
             pixel *= gain.value();
-        out.publish(std::move(scaled));
     }
-    Kit::TypedInputConnector<Pixels> in;
-    Kit::TypedOutputConnector<Pixels> out;
-    Kit::ValueParameter<double> gain;
+    Kit::ValueParameter<double> gain{"gain", "factor", 1.0, Kit::between(0.0, 4.0)};
 };
 
-struct Mean : Node
+struct Mean : Stage<Pixels, double>
 {
-    Mean() : Node("Mean"), in("image", this), out("mean", this)
-    {
-        addInput(&in);
-        addOutput(&out);
-    }
+    Mean() : Stage("Mean") {}
     void internalProcess() override
     {
         out.publish(std::accumulate(in.value().begin(), in.value().end(), 0.0) / double(in.value().size()));
     }
-    Kit::TypedInputConnector<Pixels> in;
-    Kit::TypedOutputConnector<double> out;
 };
 
 // One image's graph under its own controller; `processed` counts the nodes its runs processed.
@@ -164,7 +153,7 @@ int main()
         jobs.push_back(std::make_unique<Job>(index, finished));
     jobs[2]->cancelAtBlur = true;
     const std::vector<Kit::RunResult> first = runBatch(jobs);
-    const double before = *jobs[1]->mean.out.valueOrNull();
+    const double before = jobs[1]->mean.out.value(); // throws, ending the program, when it was not made
 
     jobs[2]->cancelAtBlur = false;
     const bool refused = !jobs[1]->gain.gain.set(9.0); // outside 0..4: the value stays
@@ -174,8 +163,8 @@ int main()
 
     bool right = refused && finished == 8 && first[2].outcome() == Kit::RunOutcome::eCancelled;
     for (int i : {0, 1, 3})
-        right = right && first[i].completed() && jobs[i]->mean.out.valueOrNull() != nullptr;
-    right = right && second[1].completed() && jobs[1]->processed == 2 && *jobs[1]->mean.out.valueOrNull() == 2 * before;
+        right = right && first[i].completed();
+    right = right && second[1].completed() && jobs[1]->processed == 2 && jobs[1]->mean.out.value() == 2 * before;
     right = right && second[0].outcome() == Kit::RunOutcome::eUpToDate && jobs[0]->processed == 0;
     right = right && second[2].completed() && jobs[2]->processed == 4;
     std::printf("%s\n", right ? "batch as expected" : "batch NOT as expected");
