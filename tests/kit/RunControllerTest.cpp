@@ -134,6 +134,13 @@ TEST_F(RunControllerTest, AStartWhileARunIsInFlightIsRefused)
     EXPECT_TRUE(held.controller.lastRun().done());
 }
 
+const Oskan::DataFlow::Node* refusedNode = nullptr;
+
+bool refuseTheRefusedNode(Oskan::DataFlow::Node* node)
+{
+    return node != refusedNode;
+}
+
 // Why the sink holds no new data, for every reason a run can give.
 TEST_F(RunControllerTest, AResultSaysWhyTheSinkHoldsNoNewData)
 {
@@ -150,6 +157,16 @@ TEST_F(RunControllerTest, AResultSaysWhyTheSinkHoldsNoNewData)
     EXPECT_EQ(vetoed.node(), &graph.graph.threshold);
     EXPECT_EQ(vetoed.describe(), "vetoed at node " + Kit::toStdString(graph.graph.threshold.debugId()));
     ASSERT_TRUE(graph.controller.setProcessingCallable(nullptr));
+
+    // A function-pointer callback's veto is found where the walk stopped: the one node that is
+    // ready and was not processed.
+    ASSERT_TRUE(graph.controller.flushGraph());
+    refusedNode = &graph.graph.blend;
+    ASSERT_TRUE(graph.controller.registerProcessingCallback(&refuseTheRefusedNode));
+    const Kit::RunResult vetoedByPointer = graph.controller.start().result();
+    EXPECT_EQ(vetoedByPointer.outcome(), RunOutcome::eVetoed);
+    EXPECT_EQ(vetoedByPointer.node(), &graph.graph.blend);
+    ASSERT_TRUE(graph.controller.removeProcessingCallback(&refuseTheRefusedNode));
 
     // A node that throws: the failure is thrown again, as the core's class it was stored as.
     ASSERT_TRUE(graph.controller.flushGraph());
@@ -198,6 +215,18 @@ TEST_F(RunControllerTest, ACancelledRunSaysSoWhetherItsWalkHadBegunOrNot)
     EXPECT_EQ(before.graph.source.runs.load(), 0);
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(before.controller.start().result().completed());
+}
+
+TEST_F(RunControllerTest, ARunThatAFlushStoppedSaysItsSinkWasNotProcessed)
+{
+    HeldGraph held(true);
+    Kit::Run run = held.controller.start();
+    held.gate.waitForArrivals(1);
+    EXPECT_FALSE(held.controller.flushGraph()) << "refused while the walk runs, but it stops the walk";
+    held.gate.open();
+    const Kit::RunResult result = run.result();
+    EXPECT_EQ(result.outcome(), RunOutcome::eNotProcessed);
+    EXPECT_EQ(result.describe(), "the sink was not processed");
 }
 
 TEST_F(RunControllerTest, AThrowingCompletionCallableIsTheRunsFailure)

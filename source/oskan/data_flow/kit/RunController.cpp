@@ -1,17 +1,12 @@
 #include <oskan/data_flow/kit/RunController.h>
 
-#include <oskan/data_flow/connectors/InputConnector.h>
-#include <oskan/data_flow/connectors/OutputConnector.h>
+#include <oskan/data_flow/kit/GraphAfterRun.h>
 #include <oskan/data_flow/kit/RunState.h>
-#include <oskan/data_flow/nodes/Node.h>
 
 #include <oskan/core/CPURuntimeException.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/InternalException.h>
 #include <oskan/core/ParameterException.h>
-
-#include <unordered_set>
-#include <vector>
 
 namespace Oskan {
 namespace DataFlow {
@@ -46,47 +41,11 @@ std::exception_ptr pointerTo(const boost::shared_ptr<ExceptionBase>& failure)
     return nullptr;
 }
 
-// The node nearest the sink, upstream of it, that is still marked as processing once the walk
-// has ended: a node that threw in an earlier run and was not flushed since.
-const Node* nodeLeftFailed(const Node* sink)
-{
-    if (sink == nullptr)
-        return nullptr;
-    std::vector<const Node*> nodes{sink};
-    std::unordered_set<const Node*> listed{sink};
-    for (std::size_t next = 0; next < nodes.size(); ++next)
-    {
-        const Node& node = *nodes[next];
-        if (node.isProcessing())
-            return &node;
-        for (std::size_t iInput = 0; iInput < node.numberOfInputs(); ++iInput)
-        {
-            const OutputConnector* producerOutput = node.input(iInput)->connectedOutput();
-            const Node* producer = producerOutput == nullptr ? nullptr : producerOutput->node();
-            if (producer != nullptr && listed.insert(producer).second)
-                nodes.push_back(producer);
-        }
-    }
-    return nullptr;
-}
-
-bool holdsEarlierData(const Node* sink)
-{
-    if (sink == nullptr)
-        return false;
-    for (std::size_t iOutput = 0; iOutput < sink->numberOfOutputs(); ++iOutput)
-    {
-        const OutputConnector* output = sink->output(iOutput);
-        if (output->hasData() && !output->bound())
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 RunController::RunController() : m_link(std::make_shared<std::atomic<Controller*>>(this)), m_run_in_flight(nullptr)
 {
+    registerProcessingCallback(&RunController::onProcessing);
     registerFrameDroppedCallback(&RunController::onFrameDropped, this);
 }
 
@@ -165,15 +124,33 @@ void RunController::cancelProcess()
     Controller::cancelProcess();
 }
 
-bool RunController::makeCallbacks(Node* node)
+// Registered on this controller only, but a Controller copied from it shares its callbacks: the
+// walk's controller tells whose callable to call.
+bool RunController::onProcessing(Node* node)
 {
-    const bool accepted = Controller::makeCallbacks(node) && (!m_processing_callable || m_processing_callable(*node));
-    RunState* run = m_run_in_flight.load(std::memory_order_acquire);
-    if (run != nullptr && !accepted)
+    RunController* controller = dynamic_cast<RunController*>(Controller::processingController(node));
+    if (controller == nullptr || !controller->m_processing_callable)
+        return true;
+    if (controller->m_processing_callable(*node))
+        return true;
+    if (RunState* run = controller->m_run_in_flight.load(std::memory_order_acquire))
         run->noteVeto(*node);
-    else if (run != nullptr && node == getSinkNode())
-        run->noteSinkProcessed();
-    return accepted;
+    return false;
+}
+
+bool RunController::flushGraph()
+{
+    RunState* run = m_run_in_flight.load(std::memory_order_acquire);
+    if (run != nullptr && controllerStatus() == eRunning)
+        run->noteStoppedByFlush();
+    return Controller::flushGraph();
+}
+
+void RunController::processFrameFunction()
+{
+    if (RunState* run = m_run_in_flight.load(std::memory_order_acquire))
+        run->noteWalkBegins(GraphAfterRun::sinkProcessings(getSinkNode()));
+    Controller::processFrameFunction();
 }
 
 void RunController::notifyOfCompletion()
@@ -218,10 +195,8 @@ void RunController::finishRun(bool dropped, std::exception_ptr callbackFailure)
         std::exception_ptr failure = pointerTo(getException());
         if (!failure)
             failure = callbackFailure ? callbackFailure : callableFailure;
-        const Node* sink = getSinkNode();
-        run->finish(dropped ? RunResult(RunOutcome::eCancelled)
-                            : run->outcome(nodeLeftFailed(sink), holdsEarlierData(sink)),
-                    failure);
+        const GraphAfterRun graph = GraphAfterRun::read(getSinkNode(), run->sinkProcessingsBefore());
+        run->finish(dropped ? RunResult(RunOutcome::eCancelled) : run->outcome(graph), failure);
     }
     catch (...)
     {

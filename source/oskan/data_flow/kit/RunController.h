@@ -25,10 +25,13 @@ class RunState;
 /// stays as it is: the function-pointer callbacks still work beside the callables, and
 /// processAsync()/wait() may still be called directly (such a run gives no Run).
 ///
-/// The controller registers what it needs once, when it is made (its completion, through
-/// notifyOfCompletion, and Controller::registerFrameDroppedCallback for a run cancelled before
-/// it started): a run registers nothing. A derived class that overrides notifyOfCompletion,
-/// cancelProcess or makeCallbacks calls this class's version. It cannot be copied.
+/// The controller registers what it needs once, when it is made: a processing callback of its own
+/// that calls the processing callable (so it stands among the function-pointer callbacks, in their
+/// address order), and Controller::registerFrameDroppedCallback for a run cancelled before it
+/// started; its completion comes through notifyOfCompletion. A run registers nothing. It adds no
+/// cost to the walk of any other controller. A derived class that overrides notifyOfCompletion,
+/// cancelProcess, processFrameFunction or flushGraph calls this class's version. It cannot be
+/// copied; a Controller copied from it calls no callable.
 ///
 /// A job's controller of the batch_host example, whose callables capture the job and a counter
 /// that all jobs share:
@@ -46,8 +49,8 @@ class RunState;
 class OSKAN_DATA_FLOW_EXPORT RunController : public Controller
 {
 public:
-    /// Asked for every node before it is processed, after the function-pointer callbacks, on the
-    /// walk's thread with the node's lock held; false vetoes the node and stops the run.
+    /// Asked for every node before it is processed, as one of the function-pointer callbacks, on
+    /// the walk's thread with the node's lock held; false vetoes the node and stops the run.
     using ProcessingCallable = std::function<bool(Node&)>;
     /// Called once for every run that start() began, when it finishes: on the frame's thread after
     /// the completion callback (or, for a run cancelled before it started, on the thread that
@@ -81,17 +84,17 @@ public:
 
     /// Notes the cancellation on the run in flight, then Controller::cancelProcess().
     void cancelProcess() override;
+    /// Notes, on the run in flight, that a flush stopped it when it did, then Controller::flushGraph().
+    bool flushGraph() override;
+    /// Notes where the sink stands as the walk begins, then Controller::processFrameFunction().
+    void processFrameFunction() override;
     /// Controller::notifyOfCompletion(), then finishes the run in flight: the completion callable
     /// and the run's outcome. What the completion callback or callable throws is the run's
     /// failure, and then passes on, so the frame stores it as it stores a completion callback's.
     void notifyOfCompletion() override;
 
-protected:
-    /// Controller::makeCallbacks, then the processing callable; notes a veto, or that the sink is
-    /// about to be processed, on the run in flight.
-    bool makeCallbacks(Node* node) override;
-
 private:
+    OSKAN_DATA_FLOW_LOCAL static bool onProcessing(Node* node);
     OSKAN_DATA_FLOW_LOCAL static bool onFrameDropped(void* controller);
     OSKAN_DATA_FLOW_LOCAL void finishRun(bool dropped, std::exception_ptr callbackFailure);
     OSKAN_DATA_FLOW_LOCAL void settle();

@@ -34,7 +34,8 @@ RunState::RunState(ControllerLink link) noexcept
     : m_controller(std::move(link)),
       m_vetoed(nullptr),
       m_cancelled(false),
-      m_sink_processed(false),
+      m_stopped_by_flush(false),
+      m_sink_processings_before(0),
       m_done(false),
       m_future(m_promise.get_future().share())
 {}
@@ -45,18 +46,23 @@ void RunState::noteVeto(const Node& node) noexcept
     m_vetoed.compare_exchange_strong(none, &node, std::memory_order_relaxed);
 }
 
-RunResult RunState::outcome(const Node* leftFailed, bool sinkHoldsData) const
+// The sink's processing comes first: whatever else happened, the run made its result.
+RunResult RunState::outcome(const GraphAfterRun& graph) const
 {
-    if (m_sink_processed.load(std::memory_order_relaxed))
+    if (graph.sinkProcessed)
         return RunResult(RunOutcome::eCompleted);
     if (const Node* vetoed = m_vetoed.load(std::memory_order_relaxed))
         return RunResult(RunOutcome::eVetoed, vetoed);
     if (m_cancelled.load(std::memory_order_relaxed))
         return RunResult(RunOutcome::eCancelled);
-    if (leftFailed != nullptr)
-        return RunResult(RunOutcome::eLeftFailed, leftFailed);
-    if (sinkHoldsData)
+    if (m_stopped_by_flush.load(std::memory_order_relaxed))
+        return RunResult(RunOutcome::eNotProcessed);
+    if (graph.leftFailed != nullptr)
+        return RunResult(RunOutcome::eLeftFailed, graph.leftFailed);
+    if (graph.sinkHoldsData)
         return RunResult(RunOutcome::eUpToDate);
+    if (graph.stoppedAt != nullptr)
+        return RunResult(RunOutcome::eVetoed, graph.stoppedAt);
     return RunResult(RunOutcome::eNotProcessed);
 }
 

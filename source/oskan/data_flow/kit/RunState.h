@@ -1,9 +1,11 @@
 #pragma once
 
+#include <oskan/data_flow/kit/GraphAfterRun.h>
 #include <oskan/data_flow/kit/RunResult.h>
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <future>
 #include <memory>
@@ -36,17 +38,19 @@ public:
     /// The controller that runs it, or null once that controller is destroyed.
     Controller* controller() const noexcept { return m_controller->load(std::memory_order_acquire); }
 
-    /// Notes the first node whose processing callbacks vetoed it.
+    /// Notes the first node that the controller's processing callable vetoed.
     void noteVeto(const Node& node) noexcept;
     /// Notes that the run was cancelled.
     void noteCancelled() noexcept { m_cancelled.store(true, std::memory_order_relaxed); }
-    /// Notes that the walk processed the sink.
-    void noteSinkProcessed() noexcept { m_sink_processed.store(true, std::memory_order_relaxed); }
+    /// Notes that a flushGraph() stopped the run.
+    void noteStoppedByFlush() noexcept { m_stopped_by_flush.store(true, std::memory_order_relaxed); }
+    /// Notes the sink's count of completed processings as the frame's walk begins.
+    void noteWalkBegins(std::uint32_t sinkProcessings) noexcept { m_sink_processings_before = sinkProcessings; }
+    /// The sink's count of completed processings as the frame's walk began.
+    std::uint32_t sinkProcessingsBefore() const noexcept { return m_sink_processings_before; }
 
-    /// The outcome from what was noted, once the walk has ended: `leftFailed` is a node that an
-    /// earlier run left failed, found upstream of the sink, and `sinkHoldsData` says whether an
-    /// output of the sink still holds what an earlier run made.
-    RunResult outcome(const Node* leftFailed, bool sinkHoldsData) const;
+    /// The outcome from what was noted and what `graph` shows, once the walk has ended.
+    RunResult outcome(const GraphAfterRun& graph) const;
     /// Publishes the result (or the failure, when there is one) and wakes every waiter; only the
     /// first call counts.
     void finish(const RunResult& result, std::exception_ptr failure);
@@ -78,7 +82,9 @@ private:
     ControllerLink m_controller;
     std::atomic<const Node*> m_vetoed;
     std::atomic<bool> m_cancelled;
-    std::atomic<bool> m_sink_processed;
+    std::atomic<bool> m_stopped_by_flush;
+    // Written and read on the frame's thread.
+    std::uint32_t m_sink_processings_before;
     std::atomic<bool> m_done;
     std::promise<RunResult> m_promise;
     std::shared_future<RunResult> m_future;
