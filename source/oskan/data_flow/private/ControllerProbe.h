@@ -21,6 +21,11 @@ public:
     {
         return controller.getImpl()->m_state->cancellation.isCancelled();
     }
+    /// The controller's cancellation, to watch the steps of a cancelProcess (test builds).
+    static CancellationGroup& cancellation(Controller& controller) noexcept
+    {
+        return controller.getImpl()->m_state->cancellation;
+    }
     /// The threads in wait that wait for another one's clean-up after a cancellation to end.
     static int cleanUpWaiters(Controller& controller) noexcept
     {
