@@ -11,7 +11,8 @@ namespace Oskan {
 namespace DataFlow {
 namespace internal {
 
-/// What the library's own tests read of a controller's scheduler state that a host is not given.
+/// What the unit tests of the private part (tests/private) read of a controller's scheduler state
+/// that a host is not given.
 /// Header-only, so that a test reads the state without linking the library's private part.
 class ControllerProbe
 {
