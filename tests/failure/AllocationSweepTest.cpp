@@ -105,8 +105,9 @@ void addStackNamedSites(const std::vector<Stack>& stacks, const std::vector<std:
             failed.insert(SiteKey(places[i].file, codeLineOf(places[i].file, places[i].line)));
         else
             ADD_FAILURE() << cases[i] << ": a container or string grew without an OSKAN_ALLOCATING mark at "
-                          << (places[i].file.empty() ? "<no library code on the stack>" : places[i].file) << ":"
-                          << places[i].line;
+                          << (places[i].file.empty() ? "<no library code on the stack that addr2line could name>"
+                                                     : places[i].file)
+                          << ":" << places[i].line;
     }
 }
 
