@@ -91,6 +91,28 @@ TEST_P(FrameAttachmentTest, NoFrameIsAttachedOnceWaitReturns)
     }
 }
 
+// Many rounds of two controllers' frames, one of them cancelled every other round: after each
+// round's waits neither has a frame attached.
+TEST_P(FrameAttachmentTest, RoundsOfCancelledAndFinishedFramesLeaveNoneAttached)
+{
+    constexpr int kRounds = 1000;
+    Chain otherChain({"X", "Y"});
+    ProbeController other;
+    otherChain.addTo(other);
+    step("rounds of frames");
+    for (int round = 0; round < kRounds; ++round)
+    {
+        probe->processAsync();
+        other.processAsync();
+        if (round % 2 == 0)
+            probe->cancelProcess();
+        ASSERT_TRUE(probe->wait(60.0, 0.0005)) << "round " << round;
+        ASSERT_TRUE(other.wait(60.0, 0.0005)) << "round " << round;
+        ASSERT_EQ(attached(), 0) << "round " << round;
+        ASSERT_EQ(ControllerProbe::referenceCount(other), 1) << "round " << round;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, FrameAttachmentTest, everyThreadCount(), threadCountName);
 
 } // namespace
