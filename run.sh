@@ -15,7 +15,8 @@ cd "$(dirname "$0")"
 ROOT_DIR=$PWD
 
 BASE_PACKAGES=(cmake g++ make pkg-config libtbb-dev libboost-dev libgtest-dev libbenchmark-dev libpng-dev
-  libjpeg62-turbo-dev libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev doxygen nlohmann-json3-dev)
+  libjpeg62-turbo-dev libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev doxygen nlohmann-json3-dev
+  binutils)
 JOBS=${OSKAN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 if ! [[ $JOBS =~ ^[1-9][0-9]*$ ]]; then
   echo "OSKAN_JOBS must be a positive whole number, not '$JOBS'" >&2

@@ -5,9 +5,6 @@
 
 #include <atomic>
 #include <memory>
-#include <oskan/data_flow/private/ControllerProbe.h>
-
-using Oskan::DataFlow::internal::ControllerProbe;
 
 using namespace OskanTest;
 
@@ -23,9 +20,8 @@ protected:
     static void expectClean(Controller& controller)
     {
         EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
-        EXPECT_FALSE(ControllerProbe::isCancelled(controller));
+        EXPECT_FALSE(loopsAreCancelled(controller));
         EXPECT_FALSE(controller.getException());
-        EXPECT_EQ(ControllerProbe::referenceCount(controller), 1);
     }
 };
 

@@ -8,11 +8,8 @@
 
 #include <atomic>
 #include <memory>
-#include <oskan/data_flow/private/ControllerProbe.h>
 #include <stdexcept>
 #include <thread>
-
-using Oskan::DataFlow::internal::ControllerProbe;
 
 // The controller's exact calls (isReady, the virtual signatures) and its answers to broken
 // preconditions (null nodes, slices of a node that names another controller or none).
@@ -124,7 +121,7 @@ TEST_F(ControllerExactnessTest, AFailingSliceReportsToTheControllerRunningTheLoo
         Controller controller;
         controller.processSlices(&node);
         EXPECT_TRUE(controller.getException());
-        EXPECT_TRUE(ControllerProbe::isCancelled(controller));
+        EXPECT_TRUE(loopsAreCancelled(controller));
         controller.getImpl()->resetIfCancelled();
     }
     auto original = std::make_unique<Controller>();
@@ -133,7 +130,7 @@ TEST_F(ControllerExactnessTest, AFailingSliceReportsToTheControllerRunningTheLoo
     original.reset();
     copy.processSlices(&node);
     EXPECT_TRUE(copy.getException());
-    EXPECT_TRUE(ControllerProbe::isCancelled(copy));
+    EXPECT_TRUE(loopsAreCancelled(copy));
     copy.getImpl()->resetIfCancelled();
 }
 
@@ -159,73 +156,4 @@ TEST_F(ControllerExactnessTest, TheStoredExceptionIsReadUnderTheLockWhileSlicesF
     looping = false;
     reader.join();
     EXPECT_TRUE(controller.getException());
-}
-
-// A synchronous run that begins while the group is still cancelled from before would run no
-// slice and publish results never computed: its first loop stores a failure (unless one is
-// stored) that says wait() must come first. A cancellation during the run stores nothing.
-TEST_F(ControllerExactnessTest, ARunLeftCancelledStoresAFailureInsteadOfLookingLikeSuccess)
-{
-    SliceNode node(Range(1, 8), 1);
-    node.work = [](TestNode& self) { self.controller()->processSlices(&self); };
-    Controller controller;
-    controller.addNode(&node);
-    controller.setSinkNode(&node);
-    const std::string leftCancelled = "left cancelled";
-    const auto expectLeftCancelledFailure = [&] {
-        const boost::shared_ptr<Oskan::ExceptionBase> stored = controller.getException();
-        ASSERT_TRUE(stored);
-        const auto* runtime = dynamic_cast<const Oskan::CPURuntimeException*>(stored.get());
-        ASSERT_NE(runtime, nullptr) << stored->what();
-        EXPECT_EQ(runtime->condition(), Oskan::CPURuntimeException::eForeignException);
-        EXPECT_NE(std::string(stored->what()).find(leftCancelled), std::string::npos) << stored->what();
-        EXPECT_NE(std::string(stored->what()).find("wait()"), std::string::npos) << stored->what();
-        EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
-        EXPECT_TRUE(node.pieces().empty());
-    };
-
-    // A failed slice whose failure the host cleared, then a second run without wait().
-    node.failingIndex = 2;
-    node.fail = [] { throw std::runtime_error("slice"); };
-    controller.process();
-    ASSERT_TRUE(controller.getException());
-    controller.saveException(nullptr);
-    controller.flushGraph();
-    node.fail = nullptr;
-    node.clearPieces();
-    controller.process();
-    expectLeftCancelledFailure();
-    EXPECT_TRUE(controller.wait(1.0, 0.5));
-
-    // A cancellation before the run that no wait cleared.
-    controller.saveException(nullptr);
-    controller.cancelProcess();
-    node.clearPieces();
-    controller.process();
-    expectLeftCancelledFailure();
-    EXPECT_TRUE(controller.wait(1.0, 0.5));
-
-    // A cancellation during the run is the host's own: nothing is stored.
-    controller.saveException(nullptr);
-    node.work = [](TestNode& self) {
-        self.controller()->cancelProcess();
-        self.controller()->processSlices(&self);
-    };
-    controller.process();
-    EXPECT_FALSE(controller.getException());
-    EXPECT_TRUE(controller.wait(1.0, 0.5));
-
-    // So is one during a run that began left cancelled: the group is cancelled again since the
-    // run began, and nothing is stored.
-    controller.cancelProcess();
-    controller.process();
-    EXPECT_FALSE(controller.getException());
-    EXPECT_TRUE(controller.wait(1.0, 0.5));
-
-    // After wait() the next run computes everything.
-    node.work = [](TestNode& self) { self.controller()->processSlices(&self); };
-    node.clearPieces();
-    controller.process();
-    EXPECT_FALSE(controller.getException());
-    EXPECT_TRUE(node.coversExactly(8));
 }

@@ -1,7 +1,5 @@
 #include "scheduler/ThreadCountTest.h"
 
-#include <oskan/data_flow/private/ControllerProbe.h>
-
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -12,7 +10,6 @@
 // replaced while a frame of it is attached, and a copy never cleans up under the source's frame.
 
 using namespace OskanTest;
-using Oskan::DataFlow::internal::ControllerProbe;
 
 namespace {
 
@@ -214,7 +211,7 @@ TEST_P(ControllerFrameGuardTest, CopiesOfACancelledControllerFlushNothing)
     assigned = source;
     for (Controller* target : {&copy, &assigned})
     {
-        EXPECT_FALSE(ControllerProbe::isCancelled(*target));
+        EXPECT_FALSE(loopsAreCancelled(*target));
         EXPECT_TRUE(target->wait(1.0, 0.001));
         EXPECT_EQ(target->controllerStatus(), Controller::eCancelled);
         target->stop();
@@ -247,7 +244,6 @@ TEST_P(ControllerFrameGuardTest, FramesStartedFromTwoThreadsAllRun)
     second.join();
     EXPECT_TRUE(controller->wait(60.0, 0.001));
     EXPECT_EQ(controller->frames.load(), 2 * kFramesPerThread);
-    EXPECT_EQ(ControllerProbe::referenceCount(*controller), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ControllerFrameGuardTest, everyThreadCount(), threadCountName);

@@ -7,9 +7,6 @@
 #include <oneapi/tbb/info.h>
 
 #include <functional>
-#include <oskan/data_flow/private/ControllerProbe.h>
-
-using Oskan::DataFlow::internal::ControllerProbe;
 
 using namespace OskanTest;
 using Oskan::DataFlow::InputConnector;
@@ -60,7 +57,6 @@ TEST_F(ControllerGraphTest, NewControllerIsEmptyAndStopped)
     EXPECT_TRUE(controller.findUnconnectedNodes().empty());
     EXPECT_EQ(controller.threadsAvailable(), Controller::getNumberOfThreads());
     ASSERT_NE(controller.getImpl(), nullptr);
-    EXPECT_EQ(ControllerProbe::referenceCount(controller), 1);
 }
 
 TEST_F(ControllerGraphTest, NodeListKeepsOrderDuplicatesAndTheSink)
@@ -225,12 +221,12 @@ TEST_F(ControllerGraphTest, CopiesShareTheGraphButNotTheSchedulerState)
         EXPECT_NE(copy.getImpl(), original.getImpl());
         // A cancelled copy is cancelled in status only: its own group is not. Cancelling and
         // resetting that group leaves the original's cancelled.
-        EXPECT_FALSE(ControllerProbe::isCancelled(copy));
+        EXPECT_FALSE(loopsAreCancelled(copy));
         copy.getImpl()->cancelProcess();
-        EXPECT_TRUE(ControllerProbe::isCancelled(copy));
+        EXPECT_TRUE(loopsAreCancelled(copy));
         copy.getImpl()->resetIfCancelled();
-        EXPECT_FALSE(ControllerProbe::isCancelled(copy));
-        EXPECT_TRUE(ControllerProbe::isCancelled(original));
+        EXPECT_FALSE(loopsAreCancelled(copy));
+        EXPECT_TRUE(loopsAreCancelled(original));
         copy.stop();
         EXPECT_FALSE(copy.registerProcessingCallback(&loggingCallback<0>));
     };

@@ -194,4 +194,15 @@ private:
     std::vector<Piece> pieces_;
 };
 
+// What a host sees of a controller's cancellation group: true when a loop of the controller runs
+// none of its slices, as a cancelled group's loops do. The loop is one of a node of its own and
+// outside any walk, so that nothing is processed or stored. Not for a controller in single-thread
+// mode, whose loops run whatever the group says.
+inline bool loopsAreCancelled(Controller& controller)
+{
+    SliceNode probe(Node::BlockedRange(1, 4));
+    controller.processSlices(&probe);
+    return probe.pieces().empty();
+}
+
 } // namespace OskanTest

@@ -7,11 +7,8 @@
 #include <oskan/core/InternalException.h>
 
 #include <functional>
-#include <oskan/data_flow/private/ControllerProbe.h>
 #include <thread>
 #include <vector>
-
-using Oskan::DataFlow::internal::ControllerProbe;
 
 using namespace OskanTest;
 using Oskan::DataFlow::internal::ControllerImpl;
@@ -99,7 +96,9 @@ TEST_F(SlicesTest, SingleThreadModeMakesOneCallOnTheCallingThread)
     node.failingIndex = 10;
     node.fail = [] { throw HookFailure("slice"); };
     EXPECT_THROW(controller.processSlices(&node), HookFailure);
-    EXPECT_FALSE(ControllerProbe::isCancelled(controller));
+    controller.setSingleThreadMode(false);
+    EXPECT_FALSE(loopsAreCancelled(controller));
+    controller.setSingleThreadMode(true);
     EXPECT_FALSE(controller.getException());
 
     // A cancellation does not stop the one call either.
@@ -178,8 +177,8 @@ TEST_F(SlicesTest, ANodeReachesTheControllerWhoseWalkProcessesIt)
     shared.runner.process();
     EXPECT_TRUE(shared.runner.getException());
     EXPECT_FALSE(shared.adder.getException());
-    EXPECT_TRUE(ControllerProbe::isCancelled(shared.runner));
-    EXPECT_FALSE(ControllerProbe::isCancelled(shared.adder));
+    EXPECT_TRUE(loopsAreCancelled(shared.runner));
+    EXPECT_FALSE(loopsAreCancelled(shared.adder));
     ASSERT_TRUE(shared.runner.wait(0.0, 0.0));
 }
 
@@ -231,7 +230,7 @@ TEST_F(SlicesTest, FailingSliceCancelsTheGroupAndStoresACopy)
 
         EXPECT_NO_THROW(controller.processSlices(&node));
         EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
-        EXPECT_TRUE(ControllerProbe::isCancelled(controller));
+        EXPECT_TRUE(loopsAreCancelled(controller));
         ASSERT_TRUE(controller.getException());
         test.check(*controller.getException());
 
@@ -261,7 +260,7 @@ TEST_F(SlicesTest, FailingSliceDuringProcessingLetsTheWalkFinish)
     EXPECT_FALSE(node.isProcessing());
     EXPECT_EQ(controller.controllerStatus(), Controller::eStopped);
     EXPECT_TRUE(controller.getException());
-    EXPECT_TRUE(ControllerProbe::isCancelled(controller));
+    EXPECT_TRUE(loopsAreCancelled(controller));
     controller.getImpl()->resetIfCancelled();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -109,6 +110,44 @@ TEST_F(FailureInjectionTest, ContainerGrowthIsReportedAtTheMarkedCodeNotAtTheAll
     EXPECT_STREQ(FailureInjection::failedSite().file, "site.cpp");
     EXPECT_EQ(FailureInjection::failedSite().line, 11);
     EXPECT_EQ(Oskan::Core::AllocationSite::current(), nullptr);
+}
+
+// Grows `numbers` without a mark; `returnAddress` is where the call returns to in the caller.
+[[gnu::noinline]] void growUnmarked(Numbers& numbers, void** returnAddress)
+{
+    *returnAddress = __builtin_return_address(0);
+    numbers.push_back(1);
+}
+
+std::vector<void*> failedStack()
+{
+    std::vector<void*> frames(64);
+    frames.resize(FailureInjection::failedStack(frames.data(), frames.size()));
+    return frames;
+}
+
+// Only the stack names the code behind an unmarked container's growth, so only then is it kept.
+TEST_F(FailureInjectionTest, TheStackIsKeptOnlyWhenNothingElseNamesTheSite)
+{
+    Numbers numbers;
+    void* returnAddress = nullptr;
+    FailureInjection::failAllocation(1);
+    EXPECT_THROW(growUnmarked(numbers, &returnAddress), std::bad_alloc);
+    const std::vector<void*> stack = failedStack();
+    EXPECT_NE(std::find(stack.begin(), stack.end(), returnAddress), stack.end())
+        << "the stack holds the call of the growing function";
+
+    int markedLine = 0;
+    FailureInjection::failAllocation(1);
+    EXPECT_THROW(growMarked(numbers, &markedLine), std::bad_alloc);
+    EXPECT_TRUE(failedStack().empty()) << "a marked growth is named by its mark";
+
+    FailureInjection::failAllocation(1);
+    EXPECT_THROW(allocateAt(12), std::bad_alloc);
+    EXPECT_TRUE(failedStack().empty()) << "a tagged new names its own site";
+
+    FailureInjection::failAllocation(0);
+    EXPECT_TRUE(failedStack().empty()) << "no failure, no stack";
 }
 
 TEST_F(FailureInjectionTest, ExactlyOneAllocationFailsAcrossThreads)

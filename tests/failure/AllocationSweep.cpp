@@ -12,6 +12,8 @@ namespace {
 
 // No operation of the library needs this many allocations; reaching it means the sweep never ends.
 constexpr std::size_t kMostAllocations = 10000;
+// Deeper than any call chain from a test into the allocator.
+constexpr std::size_t kStackDepth = 64;
 
 std::string describe(const Site& site)
 {
@@ -47,6 +49,8 @@ Outcome Attempt::disarm(bool threw)
     FailureInjection::disarm();
     reached_ = FailureInjection::failed();
     site_ = FailureInjection::failedSite();
+    stack_.resize(kStackDepth);
+    stack_.resize(FailureInjection::failedStack(stack_.data(), stack_.size()));
     if (threw && !reached_)
         ADD_FAILURE() << "std::bad_alloc came out without the armed failure";
     if (!reached_)
@@ -59,9 +63,9 @@ void PrintTo(const SweepCase& sweepCase, std::ostream* stream)
     *stream << sweepCase.name;
 }
 
-std::vector<Site> sweep(const SweepCase& sweepCase)
+std::vector<FailedAllocation> sweep(const SweepCase& sweepCase)
 {
-    std::vector<Site> sites;
+    std::vector<FailedAllocation> failed;
     for (std::size_t n = 1; n <= kMostAllocations; ++n)
     {
         SCOPED_TRACE(sweepCase.name + ", allocation " + std::to_string(n) + " failing");
@@ -83,11 +87,11 @@ std::vector<Site> sweep(const SweepCase& sweepCase)
         if (failureCount() != failuresBefore && attempt.reachedFailure())
             ADD_FAILURE() << "the failed allocation was asked for at " << describe(attempt.failedSite());
         if (!attempt.reachedFailure())
-            return sites;
-        sites.push_back(attempt.failedSite());
+            return failed;
+        failed.push_back(FailedAllocation{attempt.failedSite(), attempt.failedStack()});
     }
     ADD_FAILURE() << sweepCase.name << " still allocates after " << kMostAllocations << " allocations";
-    return sites;
+    return failed;
 }
 
 void expectOutward(Outcome outcome)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "failure/StackPlaces.h"
+
 #include <oskan/core/testing/FailureInjection.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,14 @@
 namespace OskanTest {
 
 using Site = Oskan::Core::FailureInjection::Site;
+
+// One allocation made to fail: its site, and the calling stack when only the stack names the
+// code behind it (a container or string grown by a template of an installed header).
+struct FailedAllocation
+{
+    Site site;
+    Stack stack;
+};
 
 // What came of an operation run with one allocation armed to fail.
 enum class Outcome
@@ -70,6 +80,7 @@ public:
     // True when the operation reached the failing allocation.
     bool reachedFailure() const { return reached_; }
     Site failedSite() const { return site_; }
+    const Stack& failedStack() const { return stack_; }
     std::size_t failingAllocation() const { return failingAllocation_; }
 
 private:
@@ -80,6 +91,7 @@ private:
     bool ran_ = false;
     bool reached_ = false;
     Site site_{nullptr, 0};
+    Stack stack_;
 };
 
 // An operation of the library and its checks: makes what the operation needs, runs it once
@@ -97,8 +109,8 @@ void PrintTo(const SweepCase& sweepCase, std::ostream* stream);
 // Runs the case with allocation 1, 2, 3, ... failing until an attempt completes without reaching
 // its failing allocation. Each attempt runs in a freshly started library, which is stopped again
 // afterwards; the core's live-block count must then be where it was before the start. Returns the
-// sites made to fail, one per attempt that reached its allocation.
-std::vector<Site> sweep(const SweepCase& sweepCase);
+// allocations made to fail, one per attempt that reached its allocation.
+std::vector<FailedAllocation> sweep(const SweepCase& sweepCase);
 
 // Allowed outcomes: an operation that lets the allocator's exception out.
 void expectOutward(Outcome outcome);

@@ -1,4 +1,5 @@
 #include "failure/AllocationSweep.h"
+#include "failure/HeaderSites.h"
 #include "failure/SweepFixtures.h"
 #include "failure/TaggedSites.h"
 
@@ -46,8 +47,8 @@ std::string testName(const ::testing::TestParamInfo<SweepCase>& info)
 // and nothing leaks.
 TEST_P(AllocationSweep, EveryFailedAllocationIsSurvived)
 {
-    const std::vector<Site> sites = sweep(GetParam());
-    EXPECT_FALSE(HasFailure()) << GetParam().name << ": " << sites.size() << " allocations made to fail";
+    const std::vector<FailedAllocation> failed = sweep(GetParam());
+    EXPECT_FALSE(HasFailure()) << GetParam().name << ": " << failed.size() << " allocations made to fail";
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, AllocationSweep, ::testing::ValuesIn(allSweepCases()), testName);
@@ -85,19 +86,52 @@ const UnreachableSite* excuse(const TaggedSite& site)
 
 using SiteKey = std::pair<std::string, int>;
 
+bool isHeader(const std::string& file)
+{
+    return endsWith(file, ".h");
+}
+
+// Names each allocation of OskanAllocator that no mark named by the innermost library header on
+// its stack: the templates and inline functions of the installed headers carry no marks. The
+// library's own source files mark theirs, so a source file there is a missing mark.
+void addStackNamedSites(const std::vector<Stack>& stacks, const std::vector<std::string>& cases,
+                        std::set<SiteKey>& failed)
+{
+    const std::string library = OSKAN_LIBRARY_SOURCE_DIR;
+    const std::vector<SourcePlace> places = innermostPlaces(stacks, library, library + "/core");
+    for (std::size_t i = 0; i < places.size(); ++i)
+    {
+        if (isHeader(places[i].file))
+            failed.insert(SiteKey(places[i].file, codeLineOf(places[i].file, places[i].line)));
+        else
+            ADD_FAILURE() << cases[i] << ": a container or string grew without an OSKAN_ALLOCATING mark at "
+                          << (places[i].file.empty() ? "<no library code on the stack that addr2line could name>"
+                                                     : places[i].file)
+                          << ":" << places[i].line;
+    }
+}
+
 std::set<SiteKey> sitesMadeToFail()
 {
     std::set<SiteKey> failed;
+    std::vector<Stack> unmarked;
+    std::vector<std::string> unmarkedCases;
     for (const SweepCase& sweepCase : allSweepCases())
     {
-        for (const Site& site : sweep(sweepCase))
+        for (const FailedAllocation& allocation : sweep(sweepCase))
         {
+            const Site& site = allocation.site;
             const std::string file = sourcePath(site.file != nullptr ? site.file : "", OSKAN_PROJECT_DIR);
-            if (endsWith(file, "oskan/core/OskanAllocator.h"))
-                ADD_FAILURE() << sweepCase.name << ": a container or string grew without an OSKAN_ALLOCATING mark";
-            failed.insert(SiteKey(file, site.line));
+            if (!endsWith(file, "oskan/core/OskanAllocator.h"))
+                failed.insert(SiteKey(file, site.line));
+            else
+            {
+                unmarked.push_back(allocation.stack);
+                unmarkedCases.push_back(sweepCase.name);
+            }
         }
     }
+    addStackNamedSites(unmarked, unmarkedCases, failed);
     return failed;
 }
 
@@ -110,7 +144,9 @@ TEST(AllocationSites, EveryTaggedSiteOfTheLibraryIsMadeToFail)
     startCore();
     const std::set<SiteKey> failed = sitesMadeToFail();
     std::vector<std::string> problems;
-    const std::vector<TaggedSite> sites = findTaggedSites(OSKAN_LIBRARY_SOURCE_DIR, problems);
+    std::vector<TaggedSite> sites = findTaggedSites(OSKAN_LIBRARY_SOURCE_DIR, problems);
+    const std::vector<TaggedSite> headerSites = findHeaderSites(OSKAN_LIBRARY_SOURCE_DIR, problems);
+    sites.insert(sites.end(), headerSites.begin(), headerSites.end());
     for (const std::string& problem : problems)
         ADD_FAILURE() << problem;
     ASSERT_FALSE(sites.empty());

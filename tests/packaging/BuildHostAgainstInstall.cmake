@@ -7,7 +7,8 @@
 #  - the same host builds with nothing but the flags of the pkg-config file, and runs;
 #  - a host file that instantiates the kit's templates compiles at the strictest warnings, as errors;
 #  - the installed headers are exactly the public ones (the umbrella headers and what they include),
-#    none of the framework's private part among them, and each of them compiles on its own;
+#    none of the framework's private part among them, none with a test build's allocation mark
+#    (OSKAN_ALLOCATING, AllocationSite), and each of them compiles on its own;
 #  - a host cannot reach the scheduler's inside: the programs in refused/ do not compile, and the
 #    library exports no private member function of Controller or ControllerImpl and no class of
 #    the private part.
@@ -109,6 +110,18 @@ list(FILTER private_installed INCLUDE REGEX "^oskan/data_flow/private/")
 if(private_installed)
   list(JOIN private_installed "\n  " private_installed)
   message(FATAL_ERROR "Headers of the private part were installed (a public header includes them):\n  ${private_installed}")
+endif()
+# The allocation marks of the test builds stay in the library's own source files.
+set(marked_headers)
+foreach(header IN LISTS installed_headers)
+  file(STRINGS ${includedir}/${header} marks REGEX "OSKAN_ALLOCATING|AllocationSite")
+  if(marks)
+    list(APPEND marked_headers ${header})
+  endif()
+endforeach()
+if(marked_headers)
+  list(JOIN marked_headers "\n  " marked_headers)
+  message(FATAL_ERROR "Installed headers carry the test builds' allocation marks:\n  ${marked_headers}")
 endif()
 foreach(header IN LISTS installed_headers)
   check_stops_below_cxx17(${includedir}/${header})

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using Oskan::DataFlow::internal::CancellationGroup;
 using OskanTest::GroupState;
 
@@ -21,6 +24,26 @@ TEST(CancellationGroup, IsCancelledFromTheFirstStepAndCancelsTheContextByTheSeco
     state.cancellation.resetIfCancelled();
     EXPECT_FALSE(state.cancellation.isCancelled());
     EXPECT_FALSE(state.context.is_group_execution_cancelled());
+}
+
+// Between the steps the group already counts as cancelled; in the second step the context is
+// cancelled before the cancellation counts as ended, so that a reset that sees it ended always
+// finds the context cancelled (and cancels it again when it must stay so).
+TEST(CancellationGroup, CancelsTheContextBeforeTheCancellationCountsAsEnded)
+{
+    GroupState state;
+    std::vector<std::string> seen;
+    state.cancellation.onStep([&](CancellationGroup::Step step) {
+        const bool contextCancelled = state.context.is_group_execution_cancelled();
+        const bool begunStep = step == CancellationGroup::Step::begun;
+        seen.push_back(std::string(begunStep ? "begun" : "second step") + ": group " +
+                       (state.cancellation.isCancelled() ? "cancelled" : "not cancelled") + ", context " +
+                       (contextCancelled ? "cancelled" : "not cancelled"));
+    });
+    state.cancellation.cancel();
+    const std::vector<std::string> expected = {"begun: group cancelled, context not cancelled",
+                                               "second step: group cancelled, context cancelled"};
+    EXPECT_EQ(seen, expected);
 }
 
 // A cancellation that comes while the clean-up flushes keeps the group cancelled, context

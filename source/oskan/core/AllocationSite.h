@@ -10,7 +10,9 @@
 // test builds turn on) an AllocationSite is in force while the expression is evaluated, so that a
 // failed allocation is reported at the marked file and line; everywhere else the macro is the
 // plain expression and costs nothing. Keep each use on one line: the line of the macro is the
-// site, and compilers disagree on the line of a call that spans several.
+// site, and compilers disagree on the line of a call that spans several. Only the libraries' own
+// source files use it: the installed headers carry no test build's marks, and the stack of a
+// failed allocation (FailureInjection::failedStack) names the header code behind it.
 #ifdef OSKAN_FAILURE_INJECTION
 #define OSKAN_ALLOCATING(...) (::Oskan::Core::AllocationSite(__FILE__, __LINE__), __VA_ARGS__)
 #else

@@ -8,8 +8,6 @@
 
 #include <oskan/data_flow/String.h>
 
-#include <oskan/core/AllocationSite.h>
-
 #include <string_view>
 #include <type_traits>
 
@@ -32,7 +30,7 @@ using IfForeignText = std::enable_if_t<isForeignText<Text>, int>;
 /// A String with the characters of `text`; its memory comes from the core allocation.
 inline String toString(std::string_view text)
 {
-    return OSKAN_ALLOCATING(String(text.data(), text.size()));
+    return String(text.data(), text.size());
 }
 
 } // namespace DataFlow

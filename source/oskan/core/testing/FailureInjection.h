@@ -50,9 +50,14 @@ public:
     /// Where the failed allocation was asked for: the file and line given to the tagged operator
     /// new (OSKAN_NEW's caller), or, for an allocation of OskanAllocator, the library code marked
     /// with OSKAN_ALLOCATING that grew the container or string (the allocator's header when no
-    /// mark was in force: host code, or library code that lacks its mark). {nullptr, 0} while
-    /// failed() is false.
+    /// mark was in force: the templates of the installed headers, which carry no marks, host
+    /// code, or library code that lacks its mark). {nullptr, 0} while failed() is false.
     static Site failedSite() noexcept;
+    /// The calling stack of the failed allocation when failedSite() is the allocator's header:
+    /// up to `capacity` return addresses, innermost first, copied to `frames`; returns how many.
+    /// The code that grew the container or string is on it, for a symbolizer to name. 0 when
+    /// failed() is false or the site is named otherwise.
+    static std::size_t failedStack(void** frames, std::size_t capacity) noexcept;
 
 private:
     friend void* ::operator new(std::size_t size, Oskan::MemoryType type, const char* file, int line);

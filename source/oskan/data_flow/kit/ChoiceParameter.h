@@ -5,7 +5,6 @@
 #include <oskan/data_flow/kit/ValueParameter.h>
 
 #include <oskan/core/Allocation.h>
-#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/OskanAllocator.h>
 #include <oskan/core/OskanDeleter.h>
@@ -62,7 +61,7 @@ public:
         OSKAN_CHECK(typeid(*this) == typeid(ChoiceParameter));
         // Should the count record fail, the pointer's constructor releases the copy.
         ChoiceParameter* copy = OSKAN_NEW ChoiceParameter(*this);
-        return OSKAN_ALLOCATING(Pointer(copy, OskanDeleter<ParameterBase>(), OskanAllocator<ChoiceParameter>()));
+        return Pointer(copy, OskanDeleter<ParameterBase>(), OskanAllocator<ChoiceParameter>());
     }
 
     /// Writes the name of the value held.
@@ -84,7 +83,7 @@ public:
             if (choice.second == name)
                 return this->set(choice.first);
         }
-        this->refuse(OSKAN_ALLOCATING(this->name() + " " + listOf(choices_)));
+        this->refuse(this->name() + " " + listOf(choices_));
         return false;
     }
 
@@ -93,15 +92,14 @@ private:
     using NamedValues = std::vector<NamedValue, OskanAllocator<NamedValue>>;
     using Pointer = boost::shared_ptr<ParameterBase>;
 
-    ChoiceParameter(const ChoiceParameter& other) : ValueParameter<T>(other), choices_(OSKAN_ALLOCATING(other.choices_))
-    {}
+    ChoiceParameter(const ChoiceParameter& other) : ValueParameter<T>(other), choices_(other.choices_) {}
 
     static NamedValues namedValues(std::initializer_list<Choice> choices)
     {
         NamedValues values;
-        OSKAN_ALLOCATING(values.reserve(choices.size()));
+        values.reserve(choices.size());
         for (const Choice& choice : choices)
-            OSKAN_ALLOCATING(values.emplace_back(choice.first, String(choice.second)));
+            values.emplace_back(choice.first, String(choice.second));
         return values;
     }
 
@@ -110,7 +108,7 @@ private:
     {
         String list = "must be one of ";
         for (const NamedValue& value : values)
-            OSKAN_ALLOCATING(list += (&value == &values.front() ? "" : ", ") + value.second);
+            list += (&value == &values.front() ? "" : ", ") + value.second;
         return list;
     }
 
@@ -132,9 +130,7 @@ private:
 
     static ValueCheck<T> checkOf(const NamedValues& values)
     {
-        return [values = OSKAN_ALLOCATING(values)](const T& value) {
-            return find(values, value) != nullptr ? String() : listOf(values);
-        };
+        return [values](const T& value) { return find(values, value) != nullptr ? String() : listOf(values); };
     }
 
     NamedValues choices_;

@@ -5,7 +5,6 @@
 #include <oskan/data_flow/String.h>
 
 #include <oskan/core/Allocation.h>
-#include <oskan/core/AllocationSite.h>
 
 #include <string_view>
 #include <type_traits>
@@ -50,7 +49,7 @@ public:
     /// that a value is never converted (and perhaps truncated) before it is tested.
     template <class Test, class = std::enable_if_t<!detail::IsValueCheck<std::decay_t<Test>>::value &&
                                                    std::is_invocable_v<const std::decay_t<Test>&, const T&>>>
-    ValueCheck(Test&& test) : pTest_(OSKAN_ALLOCATING(OSKAN_NEW Callable<std::decay_t<Test>>(std::forward<Test>(test))))
+    ValueCheck(Test&& test) : pTest_(OSKAN_NEW Callable<std::decay_t<Test>>(std::forward<Test>(test)))
     {}
 
     /// A check that asks a copy of the test of `other`.
@@ -87,12 +86,12 @@ private:
         explicit Callable(F&& f) : function(std::forward<F>(f))
         {}
 
-        Test* copy() const override { return OSKAN_ALLOCATING(OSKAN_NEW Callable(function)); }
+        Test* copy() const override { return OSKAN_NEW Callable(function); }
 
         // The result is read while it lives: it may be a temporary text.
         String reason(const T& value) const override { return copied(function(value)); }
 
-        static String copied(std::string_view text) { return OSKAN_ALLOCATING(String(text.data(), text.size())); }
+        static String copied(std::string_view text) { return String(text.data(), text.size()); }
 
         Function function;
     };

@@ -5,8 +5,6 @@
 #include <oskan/data_flow/kit/ValueCheck.h>
 #include <oskan/data_flow/kit/ValueText.h>
 
-#include <oskan/core/AllocationSite.h>
-
 namespace Oskan {
 namespace DataFlow {
 namespace Kit {
@@ -15,36 +13,28 @@ namespace Kit {
 template <class T>
 ValueCheck<T> greaterThan(T bound)
 {
-    return [bound](const T& value) {
-        return value > bound ? String() : OSKAN_ALLOCATING("must be greater than " + toText(bound));
-    };
+    return [bound](const T& value) { return value > bound ? String() : "must be greater than " + toText(bound); };
 }
 
 /// Accepts a value of at least `bound`; the reason is "must be at least <bound>".
 template <class T>
 ValueCheck<T> atLeast(T bound)
 {
-    return [bound](const T& value) {
-        return value >= bound ? String() : OSKAN_ALLOCATING("must be at least " + toText(bound));
-    };
+    return [bound](const T& value) { return value >= bound ? String() : "must be at least " + toText(bound); };
 }
 
 /// Accepts a value less than `bound`; the reason is "must be less than <bound>".
 template <class T>
 ValueCheck<T> lessThan(T bound)
 {
-    return [bound](const T& value) {
-        return value < bound ? String() : OSKAN_ALLOCATING("must be less than " + toText(bound));
-    };
+    return [bound](const T& value) { return value < bound ? String() : "must be less than " + toText(bound); };
 }
 
 /// Accepts a value of at most `bound`; the reason is "must be at most <bound>".
 template <class T>
 ValueCheck<T> atMost(T bound)
 {
-    return [bound](const T& value) {
-        return value <= bound ? String() : OSKAN_ALLOCATING("must be at most " + toText(bound));
-    };
+    return [bound](const T& value) { return value <= bound ? String() : "must be at most " + toText(bound); };
 }
 
 /// Accepts a value from `low` to `high`, both included; the reason is
@@ -53,9 +43,7 @@ template <class T>
 ValueCheck<T> between(T low, T high)
 {
     return [low, high](const T& value) {
-        return value >= low && value <= high
-                   ? String()
-                   : OSKAN_ALLOCATING("must be between " + toText(low) + " and " + toText(high));
+        return value >= low && value <= high ? String() : "must be between " + toText(low) + " and " + toText(high);
     };
 }
 

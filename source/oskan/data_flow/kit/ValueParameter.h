@@ -11,7 +11,6 @@
 #include <oskan/data_flow/parameters/ParameterBase.h>
 
 #include <oskan/core/Allocation.h>
-#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/ExceptionContext.h>
 #include <oskan/core/OskanAllocator.h>
@@ -101,7 +100,7 @@ public:
         }
         if (!sameValue(value, value_))
         {
-            OSKAN_ALLOCATING(value_ = value);
+            value_ = value;
             bDirty_ = true;
             bDirtyLumivex_ = true;
         }
@@ -114,7 +113,7 @@ public:
     String reasonToRefuse(const T& value) const
     {
         const String phrase = isNamed(value) ? check_(value) : enumeratorsPhrase();
-        return phrase.empty() ? phrase : OSKAN_ALLOCATING(name() + " " + phrase);
+        return phrase.empty() ? phrase : name() + " " + phrase;
     }
 
     /// Why the last set(), read() or assign() was refused; empty when the last one was accepted.
@@ -130,7 +129,7 @@ public:
         OSKAN_CHECK(typeid(*this) == typeid(ValueParameter));
         // Should the count record fail, the pointer's constructor releases the copy.
         ValueParameter* copy = OSKAN_NEW ValueParameter(*this);
-        return OSKAN_ALLOCATING(Pointer(copy, OskanDeleter<ParameterBase>(), OskanAllocator<ValueParameter>()));
+        return Pointer(copy, OskanDeleter<ParameterBase>(), OskanAllocator<ValueParameter>());
     }
 
     /// Takes over the value of `source`, through set().
@@ -141,8 +140,7 @@ public:
         if (typeid(source) != typeid(*this))
         {
             const String other = source.name();
-            refusal_ =
-                OSKAN_ALLOCATING(name() + " cannot take the value of " + other + ", a parameter of another class");
+            refusal_ = name() + " cannot take the value of " + other + ", a parameter of another class";
             return false;
         }
         return set(static_cast<const ValueParameter&>(source).value_);
@@ -154,7 +152,7 @@ public:
     /// node leaves the node's list of inputs naming a destroyed input.
     InputConnector* createInputConnector(Node* node) override
     {
-        OSKAN_ALLOCATING(reserveForAppend(aConnectors_, 1));
+        reserveForAppend(aConnectors_, 1);
         ParameterInputConnector<T>* connector = OSKAN_NEW ParameterInputConnector<T>(*this, node);
         aConnectors_.push_back(connector);
         return connector;
@@ -169,10 +167,10 @@ public:
     bool read(std::istream& stream) override
     {
         const String text = detail::remainingText(stream);
-        T parsed(OSKAN_ALLOCATING(value_));
+        T parsed(value_);
         if (!ValueText<T>::read(text, parsed))
         {
-            refusal_ = OSKAN_ALLOCATING(name() + " cannot be read from \"" + text + "\"");
+            refusal_ = name() + " cannot be read from \"" + text + "\"";
             return false;
         }
         return set(parsed);
@@ -204,11 +202,7 @@ protected:
 
     /// Copies name, description, dirty flags, value and check; for duplicate().
     ValueParameter(const ValueParameter& other)
-        : RefusingParameter(other),
-          value_(OSKAN_ALLOCATING(other.value_)),
-          check_(other.check_),
-          refusal_(),
-          aConnectors_()
+        : RefusingParameter(other), value_(other.value_), check_(other.check_), refusal_(), aConnectors_()
     {}
 
     /// Records `reason` as the refusal(); for a derived class whose own read() refuses a text.
@@ -244,7 +238,7 @@ private:
             for (const T& enumerator : Enumerators<T>::values)
             {
                 const char* const separator = &enumerator == &Enumerators<T>::values[0] ? "" : ", ";
-                OSKAN_ALLOCATING(phrase += separator + toText(enumerator));
+                phrase += separator + toText(enumerator);
             }
         }
         return phrase;

@@ -5,7 +5,6 @@
 #include <oskan/data_flow/String.h>
 #include <oskan/data_flow/kit/Enumerators.h>
 
-#include <oskan/core/AllocationSite.h>
 #include <oskan/core/OskanAllocator.h>
 
 #include <charconv>
@@ -55,7 +54,7 @@ struct ValueText
     /// Sets `value` from `text`; false, with `value` unchanged, when `text` does not hold a value.
     static bool read(std::string_view text, T& value)
     {
-        TextInputStream stream{OSKAN_ALLOCATING(String(text.data(), text.size()))};
+        TextInputStream stream{String(text.data(), text.size())};
         T parsed(value);
         if (!(stream >> parsed))
             return false;
@@ -100,7 +99,7 @@ namespace detail {
 // The rest of `stream`, as the read() of a parameter takes it.
 inline String remainingText(std::istream& stream)
 {
-    return OSKAN_ALLOCATING(String(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()));
+    return String(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
 template <class T, class = void>
@@ -173,7 +172,7 @@ struct ValueText<Text, std::enable_if_t<std::is_same_v<Text, String> || std::is_
     /// Sets `value` to `text`; always true.
     static bool read(std::string_view text, Text& value)
     {
-        OSKAN_ALLOCATING(value.assign(text.data(), text.size()));
+        value.assign(text.data(), text.size());
         return true;
     }
 };
@@ -186,8 +185,8 @@ String toText(const T& value)
     TextOutputStream stream;
     // A stream would keep the failure of its buffer's growth to itself, as a bad state.
     stream.exceptions(std::ios_base::badbit);
-    OSKAN_ALLOCATING(ValueText<T>::write(stream, value));
-    return OSKAN_ALLOCATING(stream.str());
+    ValueText<T>::write(stream, value);
+    return stream.str();
 }
 
 } // namespace Kit

@@ -15,6 +15,7 @@ CancellationGroup::CancellationGroup(tbb::task_group_context& context) noexcept
 void CancellationGroup::begin() noexcept
 {
     m_cancellations.fetch_add(kOnePending, std::memory_order_seq_cst);
+    stepTaken(Step::begun);
 }
 
 // The context is cancelled before the cancellation counts as ended, so that a reset that saw it
@@ -22,6 +23,7 @@ void CancellationGroup::begin() noexcept
 void CancellationGroup::end() noexcept
 {
     m_context.cancel_group_execution();
+    stepTaken(Step::contextCancelled);
     const std::uint64_t before = m_cancellations.fetch_add(1 - kOnePending, std::memory_order_seq_cst);
     OSKAN_ASSERT((before >> kPendingShift) > 0, "a cancellation ends only after it began");
 }

@@ -5,6 +5,13 @@
 #include <atomic>
 #include <cstdint>
 
+// The test builds (assertions or failure injection on) let a unit test run code between the steps
+// of a cancellation, to check their order.
+#if defined(OSKAN_ASSERTIONS) || defined(OSKAN_FAILURE_INJECTION)
+#define OSKAN_CANCELLATION_STEP_HOOK
+#include <functional>
+#endif
+
 namespace Oskan {
 namespace DataFlow {
 namespace internal {
@@ -29,6 +36,15 @@ public:
     {
         bool cancelled;
         std::uint64_t begun;
+    };
+
+    /// The points between the steps of a cancellation.
+    enum class Step
+    {
+        /// Begun: the group counts as cancelled, the context is not cancelled yet.
+        begun,
+        /// In the second step, the context cancelled, the cancellation not counted as ended yet.
+        contextCancelled
     };
 
     /// A group over `context`, not cancelled.
@@ -60,6 +76,14 @@ public:
     /// group as far as the cancellations settled before the flush started. A flush refused
     /// because a cancellation came meanwhile is tried again; false when it was refused otherwise
     /// (the group stays cancelled).
+#ifdef OSKAN_CANCELLATION_STEP_HOOK
+    /// Test builds only: `hook` runs on the cancelling thread at each Step of every cancellation.
+    void onStep(std::function<void(Step)> hook)
+    {
+        m_step_hook = std::move(hook);
+    }
+#endif
+
     template <class Flush>
     bool cleanUp(Flush flush)
     {
@@ -96,12 +120,24 @@ private:
     std::uint64_t settled() const noexcept;
     // Resets the group as far as `seen`; a cancellation begun since keeps it cancelled.
     void resetTo(std::uint64_t seen) noexcept;
+    void stepTaken(Step step) noexcept
+    {
+#ifdef OSKAN_CANCELLATION_STEP_HOOK
+        if (m_step_hook)
+            m_step_hook(step);
+#else
+        (void)step;
+#endif
+    }
 
     tbb::task_group_context& m_context;
     // Ended cancellations (low bits) and those between their steps (high bits).
     std::atomic<std::uint64_t> m_cancellations;
     // The number of cancellations covered by the last reset.
     std::atomic<std::uint64_t> m_reset;
+#ifdef OSKAN_CANCELLATION_STEP_HOOK
+    std::function<void(Step)> m_step_hook;
+#endif
 };
 
 } // namespace internal

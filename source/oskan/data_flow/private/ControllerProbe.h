@@ -11,7 +11,8 @@ namespace Oskan {
 namespace DataFlow {
 namespace internal {
 
-/// What the library's own tests read of a controller's scheduler state that a host is not given.
+/// What the unit tests of the private part (tests/private) read of a controller's scheduler state
+/// that a host is not given.
 /// Header-only, so that a test reads the state without linking the library's private part.
 class ControllerProbe
 {
@@ -20,6 +21,11 @@ public:
     static bool isCancelled(Controller& controller) noexcept
     {
         return controller.getImpl()->m_state->cancellation.isCancelled();
+    }
+    /// The controller's cancellation, to watch the steps of a cancelProcess (test builds).
+    static CancellationGroup& cancellation(Controller& controller) noexcept
+    {
+        return controller.getImpl()->m_state->cancellation;
     }
     /// The threads in wait that wait for another one's clean-up after a cancellation to end.
     static int cleanUpWaiters(Controller& controller) noexcept

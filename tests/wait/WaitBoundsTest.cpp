@@ -1,7 +1,6 @@
-#include "scheduler/ProbedChainTest.h"
+#include "wait/ProbedChainTest.h"
 
 #include <oskan/core/InternalException.h>
-#include <oskan/data_flow/private/ControllerProbe.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,11 +8,11 @@
 #include <string>
 #include <thread>
 
-// wait from several threads, wait with values that bound nothing, wait for a walk on another
-// thread after a cancellation, and a cancellation that lands as its frame begins.
+// wait with values that bound nothing, wait for a walk on another thread after a cancellation,
+// and a cancellation that lands as its frame begins. (Two threads waiting on one clean-up:
+// tests/private/SharedCleanUpTest.cpp.)
 
 using namespace OskanTest;
-using Oskan::DataFlow::internal::ControllerProbe;
 
 namespace {
 
@@ -22,76 +21,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class WaitBoundsTest : public ProbedChainTest
 {};
-
-// What one wait ended with: "true", "false", or the text of what it threw.
-std::string outcomeOfWait(Controller& controller)
-{
-    try
-    {
-        return controller.wait(60.0, 0.001) ? "true" : "false";
-    }
-    catch (const HookFailure& failure)
-    {
-        return failure.what();
-    }
-    catch (const Oskan::InternalException& failure)
-    {
-        return failure.text();
-    }
-}
-
-// Two threads wait on a cancelled controller: the first flushes, the second waits for that
-// flush to end and takes its outcome without flushing again.
-TEST_P(WaitBoundsTest, ASecondWaiterTakesTheFirstOnesCleanUp)
-{
-    struct CleanUpCase
-    {
-        const char* name;
-        bool flushFails;
-        const char* first;
-        const char* second;
-    };
-    const CleanUpCase cases[] = {
-        {"flush succeeds", false, "true", "true"},
-        {"flush fails", true, "flush", "bGraphFlushed"},
-    };
-    for (const CleanUpCase& row : cases)
-    {
-        ProbeController controller;
-        FlushHookNode node("Flushed", 0, 0);
-        controller.addNode(&node);
-        std::atomic<int> flushes{0};
-        ConcurrencyMeter meter;
-        Gate release;
-        node.onFlush = [&] {
-            meter.enter();
-            ++flushes;
-            release.waitOpen();
-            meter.leave();
-            if (row.flushFails)
-                throw HookFailure("flush");
-        };
-        controller.cancelProcess();
-        std::string first;
-        std::string second;
-        step(std::string("two waiters, ") + row.name);
-        std::thread firstWaiter([&] { first = outcomeOfWait(controller); });
-        while (flushes.load() == 0)
-            std::this_thread::yield();
-        std::thread secondWaiter([&] { second = outcomeOfWait(controller); });
-        // Until the second waiter waits for the first one's flush, or (a fault) flushes itself.
-        while (ControllerProbe::cleanUpWaiters(controller) == 0 && flushes.load() < 2)
-            std::this_thread::yield();
-        release.open();
-        firstWaiter.join();
-        secondWaiter.join();
-        EXPECT_EQ(flushes.load(), 1) << row.name;
-        EXPECT_EQ(meter.most(), 1) << row.name;
-        EXPECT_EQ(first, row.first) << row.name;
-        EXPECT_EQ(second, row.second) << row.name;
-        EXPECT_EQ(ControllerProbe::isCancelled(controller), row.flushFails) << row.name;
-    }
-}
 
 // A node of controller A cancels controller C, which shares it, and waits for C while C's
 // synchronous run on another thread waits for that node's lock: the wait keeps its timeout
@@ -132,9 +61,9 @@ TEST_P(WaitBoundsTest, WaitForAWalkElsewhereKeepsItsTimeout)
     runC.join();
     EXPECT_FALSE(waited);
     EXPECT_GE(sleeps, 10);
-    EXPECT_TRUE(ControllerProbe::isCancelled(c));
+    EXPECT_TRUE(loopsAreCancelled(c));
     EXPECT_TRUE(c.wait(60.0, 0.001));
-    EXPECT_FALSE(ControllerProbe::isCancelled(c));
+    EXPECT_FALSE(loopsAreCancelled(c));
     EXPECT_EQ(c.controllerStatus(), Controller::eStopped);
 }
 
@@ -178,7 +107,7 @@ TEST_P(WaitBoundsTest, ValuesThatBoundNothingAnswerFalseWithoutSleeping)
     EXPECT_TRUE(probe->wait(kNaN, kInfinity));
     probe->cancelProcess();
     EXPECT_TRUE(probe->wait(kNaN, kInfinity));
-    EXPECT_FALSE(ControllerProbe::isCancelled(*probe));
+    EXPECT_FALSE(loopsAreCancelled(*probe));
     EXPECT_EQ(probe->sleeps.load(), 0);
 }
 
@@ -193,7 +122,7 @@ TEST_P(WaitBoundsTest, ACancellationAsTheFrameBeginsIsKept)
     EXPECT_EQ(probe->frames.load(), 1);
     EXPECT_EQ(chain->node(0).processCount(), 0);
     EXPECT_EQ(chain->sink().processCount(), 0);
-    EXPECT_FALSE(ControllerProbe::isCancelled(*probe));
+    EXPECT_FALSE(loopsAreCancelled(*probe));
 
     probe->onFrame = nullptr;
     probe->processAsync();

@@ -1,14 +1,11 @@
-#include "scheduler/ProbedChainTest.h"
+#include "wait/ProbedChainTest.h"
 
 #include <oskan/core/CPURuntimeException.h>
 #include <oskan/core/InternalException.h>
 
 #include <atomic>
-#include <oskan/data_flow/private/ControllerProbe.h>
 #include <stdexcept>
 #include <thread>
-
-using Oskan::DataFlow::internal::ControllerProbe;
 
 // wait, cancellation, flushing and copying while frames run, with a scheduler of 1 thread and
 // of 2. Assertions are on counts and orders; sleeps are counted through an overriding sleep.
@@ -73,14 +70,14 @@ TEST_P(WaitProtocolTest, FailedFlushAfterCancellationKeepsTheNextFrameFromRunnin
     chain->node(0).out(0).probe.failingHook = "flush";
     probe->cancelProcess();
     EXPECT_THROW(probe->wait(60.0, 0.001), HookFailure);
-    EXPECT_TRUE(ControllerProbe::isCancelled(*probe));
+    EXPECT_TRUE(loopsAreCancelled(*probe));
 
     probe->processAsync();
     step("waiting after a failed flush");
     chain->node(0).out(0).probe.failingHook.clear();
     EXPECT_TRUE(probe->wait(60.0, 0.001));
     EXPECT_EQ(probe->frames, 0);
-    EXPECT_FALSE(ControllerProbe::isCancelled(*probe));
+    EXPECT_FALSE(loopsAreCancelled(*probe));
 
     probe->processAsync();
     EXPECT_TRUE(probe->wait(60.0, 0.001));
@@ -100,13 +97,13 @@ TEST_P(WaitProtocolTest, CancellationDuringTheCleanUpFlushIsKept)
     };
     probe->cancelProcess();
     EXPECT_TRUE(probe->wait(60.0, 0.001));
-    EXPECT_TRUE(ControllerProbe::isCancelled(*probe));
+    EXPECT_TRUE(loopsAreCancelled(*probe));
     EXPECT_EQ(probe->controllerStatus(), Controller::eCancelled);
 
     probe->processAsync();
     EXPECT_TRUE(probe->wait(60.0, 0.001));
     EXPECT_EQ(probe->frames, 0);
-    EXPECT_FALSE(ControllerProbe::isCancelled(*probe));
+    EXPECT_FALSE(loopsAreCancelled(*probe));
     EXPECT_EQ(cancelsFromFlush, 2);
     probe->removeNode(&extra);
 }
@@ -142,7 +139,7 @@ TEST_P(WaitProtocolTest, CancellingFromAnotherThreadNeverMakesWaitThrow)
     canceller.join();
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(probe->wait(60.0, 0.0));
-    EXPECT_FALSE(ControllerProbe::isCancelled(*probe));
+    EXPECT_FALSE(loopsAreCancelled(*probe));
     for (std::size_t i = 0; i < chain->size(); ++i)
         EXPECT_FALSE(chain->node(i).isProcessing());
 }
@@ -169,7 +166,7 @@ TEST_P(WaitProtocolTest, WaitFlushesOnlyAfterTheSynchronousRunsOnOtherThreads)
     run.join();
     waiter.join();
     EXPECT_EQ(flushes(), 1u);
-    EXPECT_FALSE(ControllerProbe::isCancelled(*probe));
+    EXPECT_FALSE(loopsAreCancelled(*probe));
 }
 
 // While a walk of the controller runs (a frame, or a synchronous run on another thread),
@@ -286,7 +283,7 @@ TEST_P(WaitProtocolTest, WaitersRunTheirOwnQueuedFramesWhileOtherControllersHold
     step("wait after a cancellation while the frame waits for a scheduler thread");
     EXPECT_TRUE(probe->wait(60.0, 0.001));
     EXPECT_EQ(probe->frames, 0);
-    EXPECT_FALSE(ControllerProbe::isCancelled(*probe));
+    EXPECT_FALSE(loopsAreCancelled(*probe));
     EXPECT_EQ(holder.framesBegun(), static_cast<int>(GetParam())) << "the holder's frames were let go too early";
 
     holder.release();
