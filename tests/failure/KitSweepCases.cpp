@@ -1,4 +1,5 @@
 #include "failure/SweepFixtures.h"
+#include "kit/StageGraph.h"
 
 #include <oskan/data_flow/kit/Kit.h>
 
@@ -692,6 +693,41 @@ void publishFanOut(Attempt& attempt)
     }
 }
 
+// Flushing what changed flushes all of it or, when memory runs out, nothing, and keeps the flags.
+void flushChanged(Attempt& attempt)
+{
+    Oskan::DataFlow::Controller controller;
+    OskanKitTest::StageGraph graph(controller);
+    Kit::flushChanged(controller);
+    controller.process();
+    graph.edges.gain.set(1);
+    bool accepted = false;
+    const Outcome outcome = attempt.run([&] { accepted = Kit::flushChanged(controller); });
+    expectOutward(outcome);
+    const bool flushed = outcome == Outcome::Completed;
+    EXPECT_EQ(accepted, flushed);
+    EXPECT_EQ(graph.threshold.outs[0].hasData(), !flushed);
+    EXPECT_EQ(graph.sink.outs[0].hasData(), !flushed);
+    EXPECT_EQ(graph.edges.gain.isDirty(), !flushed);
+    EXPECT_TRUE(graph.blur.outs[0].hasData()) << "the blur reads nothing that changed";
+}
+
+// Flushing a node and what reads it: all of it or nothing.
+void flushDownstream(Attempt& attempt)
+{
+    Oskan::DataFlow::Controller controller;
+    OskanKitTest::StageGraph graph(controller);
+    controller.process();
+    bool accepted = false;
+    const Outcome outcome = attempt.run([&] { accepted = Kit::flushDownstream(controller, graph.edges); });
+    expectOutward(outcome);
+    const bool flushed = outcome == Outcome::Completed;
+    EXPECT_EQ(accepted, flushed);
+    EXPECT_EQ(graph.edges.outs[0].hasData(), !flushed);
+    EXPECT_EQ(graph.sink.outs[0].hasData(), !flushed);
+    EXPECT_TRUE(graph.source.outs[0].hasData());
+}
+
 template <class T>
 void checkReason(Attempt& attempt, const Kit::ValueCheck<T>& check, const T& value, const char* expected)
 {
@@ -798,6 +834,8 @@ std::vector<SweepCase> kitSweepCases()
         {"Kit::ParameterInputConnector::preProcess", [](Attempt& a) { takeParameterValue(a, false); }},
         {"Kit::ParameterInputConnector::preProcess refused", [](Attempt& a) { takeParameterValue(a, true); }},
         {"Kit::TypedOutputConnector::publish", [](Attempt& a) { publish(a, false); }},
+        {"Kit::flushChanged", flushChanged},
+        {"Kit::flushDownstream", flushDownstream},
         {"Kit::TypedOutputConnector::publish over bound data", [](Attempt& a) { publish(a, true); }},
         {"Kit::FanOutOutput construction", constructFanOut},
         {"Kit::FanOutOutput::connect of a new branch", connectFanOut},

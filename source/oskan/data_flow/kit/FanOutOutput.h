@@ -6,7 +6,6 @@
 #include <oskan/data_flow/connectors/InputConnector.h>
 #include <oskan/data_flow/connectors/OutputConnector.h>
 
-#include <oskan/core/AllocationSite.h>
 #include <oskan/core/Check.h>
 #include <oskan/core/OskanAllocator.h>
 
@@ -153,7 +152,7 @@ private:
     // Makes a branch that offers the current value and keeps the flag, and registers it.
     Branch& addBranch()
     {
-        Branch& branch = OSKAN_ALLOCATING(branches_.emplace_back(*this));
+        Branch& branch = branches_.emplace_back(*this);
         branch.keepCache(bKeepCache_);
         branch.setDataPtr(valueOrNull());
         try

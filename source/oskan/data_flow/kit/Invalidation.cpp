@@ -5,6 +5,8 @@
 #include <oskan/data_flow/nodes/Node.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
 
+#include <oskan/core/AllocationSite.h>
+
 #include <unordered_set>
 
 namespace Oskan {
@@ -25,7 +27,7 @@ void appendDownstream(Controller::NodeList& nodes, std::unordered_set<const Node
             const InputConnector* consumerInput = node.output(iOutput)->connectedInput();
             Node* consumer = consumerInput == nullptr ? nullptr : consumerInput->node();
             if (consumer != nullptr && listed.insert(consumer).second)
-                nodes.push_back(consumer);
+                OSKAN_ALLOCATING(nodes.push_back(consumer));
         }
     }
 }
@@ -44,7 +46,8 @@ bool reportsChange(const Node& node)
 
 Controller::NodeList downstreamOf(Node& node)
 {
-    Controller::NodeList nodes{&node};
+    Controller::NodeList nodes;
+    OSKAN_ALLOCATING(nodes.push_back(&node));
     std::unordered_set<const Node*> listed{&node};
     appendDownstream(nodes, listed);
     return nodes;
@@ -62,7 +65,7 @@ bool flushChanged(Controller& controller)
     for (auto node = controller.nodesBegin(); node != controller.nodesEnd(); ++node)
     {
         if (reportsChange(**node) && listed.insert(*node).second)
-            nodes.push_back(*node);
+            OSKAN_ALLOCATING(nodes.push_back(*node));
     }
     const std::size_t changed = nodes.size();
     appendDownstream(nodes, listed);
