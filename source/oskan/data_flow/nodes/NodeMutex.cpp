@@ -39,10 +39,13 @@ WaitSlot& waitSlotOf(const void* address)
 
 } // namespace
 
+// The two slow paths stay out of line: inlined into the walk's loop (where link-time optimisation
+// put them), they cost it an instruction per node.
+
 // Marks the lock as having waiters and sleeps until a release finds the mark. The state changes
 // under the slot's mutex, and a release that finds the mark takes that mutex before notifying,
 // so a wake-up cannot fall between the waiter's check and its sleep.
-void NodeMutex::waitForLock()
+[[gnu::noinline, gnu::cold]] void NodeMutex::waitForLock()
 {
     WaitSlot& slot = waitSlotOf(this);
     std::unique_lock<std::mutex> guard(slot.mutex);
@@ -50,7 +53,7 @@ void NodeMutex::waitForLock()
         slot.condition.wait(guard);
 }
 
-void NodeMutex::wakeWaiters(const void* address)
+[[gnu::noinline, gnu::cold]] void NodeMutex::wakeWaiters(const void* address)
 {
     WaitSlot& slot = waitSlotOf(address);
     {
