@@ -27,8 +27,7 @@ constexpr int kFailure = 1;
 
 BatchApplication::BatchApplication(std::ostream& out, std::ostream& err, bool terminal)
     : out_(out), err_(err), terminal_(terminal)
-{
-}
+{}
 
 void BatchApplication::observe(BatchRun::Observer observer)
 {

@@ -14,8 +14,7 @@ constexpr const char* kClearToEndOfLine = "\033[K";
 
 BatchProgress::BatchProgress(std::ostream& out, std::ostream& err, bool terminal, std::size_t total)
     : out_(out), err_(err), terminal_(terminal), total_(total)
-{
-}
+{}
 
 void BatchProgress::finished(const BatchItem& item)
 {

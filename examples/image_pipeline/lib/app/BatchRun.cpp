@@ -41,8 +41,7 @@ struct BatchRun::Running
 BatchRun::BatchRun(Oskan::DataFlow::NodeLibrarian& librarian, std::vector<std::string> settings, Limits limits,
                    BatchProgress& progress)
     : librarian_(librarian), settings_(std::move(settings)), limits_(limits), progress_(progress)
-{
-}
+{}
 
 BatchRun::~BatchRun() = default;
 

@@ -131,10 +131,16 @@ std::string CommandLine::usage()
            "                          (for example --set blur.sigma=3.5; --list shows them all)\n"
            "  --graph FILE            run the graph of a graph document instead of the built-in one\n"
            "  --save-graph FILE       write the graph, after any --set, as a graph document\n"
-           "  --threads N             scheduler threads, 1 to " + cpus + " (the CPUs this process may use;\n"
-           "                          default: 2, and all " + cpus + " in a batch)\n"
+           "  --threads N             scheduler threads, 1 to " +
+           cpus +
+           " (the CPUs this process may use;\n"
+           "                          default: 2, and all " +
+           cpus +
+           " in a batch)\n"
            "  --memory-limit MIB      a batch runs at once only as many images as their estimated memory\n"
-           "                          fits in (default: half the physical memory, here " + memory + " MiB)\n"
+           "                          fits in (default: half the physical memory, here " +
+           memory +
+           " MiB)\n"
            "  --list                  list the registered node types and their parameters\n"
            "  --help                  show this text\n"
            "No output replaces the input file (under any name or link) or anything that is not a regular\n"

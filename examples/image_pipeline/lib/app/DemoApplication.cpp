@@ -110,7 +110,9 @@ int DemoApplication::run(const std::vector<std::string>& arguments)
             out_ << CommandLine::usage();
             return kSuccess;
         }
-        inputName_ = options.isBatch() ? "the batch" : options.inputPath.empty() ? "the built-in image" : options.inputPath;
+        inputName_ = options.isBatch()           ? "the batch"
+                     : options.inputPath.empty() ? "the built-in image"
+                                                 : options.inputPath;
         return runWithFramework(options);
     }
     catch (const UsageError& error)

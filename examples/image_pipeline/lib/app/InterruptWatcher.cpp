@@ -42,8 +42,7 @@ int InterruptWatcher::pendingSignal()
 // [guide:signal]
 InterruptWatcher::InterruptWatcher(Oskan::DataFlow::Controller& controller)
     : InterruptWatcher([&controller] { controller.cancelProcess(); }) // may be called from any thread
-{
-}
+{}
 
 InterruptWatcher::InterruptWatcher(std::function<void()> onSignal) : onSignal_(std::move(onSignal))
 {

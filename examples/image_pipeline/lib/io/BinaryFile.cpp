@@ -148,8 +148,11 @@ void createFolderOf(const std::string& path)
 {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, error) &&
-        !std::filesystem::create_directories(folder, error))
+    if (folder.empty() || std::filesystem::is_directory(folder, error))
+        return;
+    // False, without an error, also when another thread made the folder in the meantime.
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error))
         throw ImageFileError(path, "cannot create its folder: " + error.message());
 }
 
