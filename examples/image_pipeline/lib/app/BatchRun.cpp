@@ -11,6 +11,7 @@
 
 #include <oskan/data_flow/kit/StringConversions.h>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -91,7 +92,7 @@ void BatchRun::startWhatFits(const std::vector<BatchItem>& items, Outcome& outco
         }
         if (!fits(*waiting_))
             return;
-        start(std::move(waiting_));
+        start(std::move(waiting_), items.size() - next_);
     }
 }
 
@@ -132,9 +133,17 @@ bool BatchRun::fits(const Running& next) const
     return runningBytes_ + next.bytes <= limits_.memoryBytes;
 }
 
-void BatchRun::start(std::unique_ptr<Running> next)
+bool BatchRun::runsWholeOnOneThread(std::size_t imagesAtWork, std::size_t threads)
+{
+    return imagesAtWork >= threads;
+}
+
+void BatchRun::start(std::unique_ptr<Running> next, std::size_t notYetPrepared)
 {
     Running* running = next.get();
+    const std::size_t fitting = std::size_t(limits_.memoryBytes / std::max<std::uint64_t>(running->bytes, 1));
+    const std::size_t atWork = std::min(running_.size() + 1 + notYetPrepared, fitting);
+    running->pipeline->controller().setSingleThreadMode(runsWholeOnOneThread(atWork, limits_.imagesAtOnce));
     running->pipeline->setCompletionListener([this, running] {
         const std::lock_guard<std::mutex> lock(mutex_);
         running->completed = true;

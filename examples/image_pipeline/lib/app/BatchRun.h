@@ -67,13 +67,20 @@ public:
     void observe(Observer observer);
     Outcome run(const std::vector<BatchItem>& items);
 
+    // Whether an image runs whole on one thread (its controller in single-thread mode: each
+    // node's rows in one slice, cut into bands) rather than in slices over the scheduler's
+    // threads: whole when the images at work, itself included, fill the threads, so that each
+    // thread converts an image of its own without splitting and joining; in slices when fewer
+    // images are left (or fit in memory) than there are threads, so that it uses the idle ones.
+    static bool runsWholeOnOneThread(std::size_t imagesAtWork, std::size_t threads);
+
 private:
     struct Running;
 
     void startWhatFits(const std::vector<BatchItem>& items, Outcome& outcome);
     std::unique_ptr<Running> prepare(const BatchItem& item, Outcome& outcome);
     bool fits(const Running& next) const;
-    void start(std::unique_ptr<Running> next);
+    void start(std::unique_ptr<Running> next, std::size_t notYetPrepared);
     void waitForChange(const InterruptWatcher& interrupt);
     void cancelAll();
     void collect(bool everything, Outcome& outcome, const InterruptWatcher& interrupt);

@@ -29,7 +29,7 @@ using Oskan::DataFlow::Node;
 using Oskan::DataFlow::String;
 
 // How often finish looks whether the frame has ended: it is called once the frame's completion
-// callback has run, or after a cancel, so the wait is short.
+// callback has run (only its stop is left), or after a cancel.
 constexpr double kFinishPollSeconds = 0.001;
 
 // [guide:connect]
@@ -233,7 +233,10 @@ void Pipeline::cancel()
 
 bool Pipeline::finish()
 {
-    controller_.wait(0.0, kFinishPollSeconds); // after a cancellation it flushes the graph too
+    // False while the frame still runs (a node that finishes after a cancel); after a
+    // cancellation the wait flushes the graph too.
+    while (!controller_.wait(kFinishPollSeconds, kFinishPollSeconds))
+    {}
     if (cancelled_.load())
         return false;
     throwStoredFailure();
