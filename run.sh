@@ -2,7 +2,7 @@
 # Project commands. Usage: ./run.sh <command> [args]
 #   test       install what is missing, check the formatting, build, run every test through ctest
 #              (the reference's check included)
-#   demo       build and run the image-pipeline example on its built-in image or a file (writes out/)
+#   demo       build and run the image-pipeline example on its built-in image, a file or a batch (writes out/)
 #   bench      build in Release and run the benchmarks
 #   image-memory  measure the image program's peak memory on images at its pixel limit (GBs, minutes)
 #   image-batch   time the image program's batch end to end against a converter on oneTBB and OpenCV
@@ -78,8 +78,9 @@ cmd_test() {
 # built-in image (or on the input file given: PNG, JPEG, TIFF, BMP, WebP, PBM, PGM, PPM), writing its
 # images, in the input's format, and its graph into out/. The program runs in the caller's folder,
 # so the input, out/ and every path given (--output-dir, --set sink.path=...) are the caller's.
+# Two or more input files are a batch: one result per file in out/, named after it.
 # Arguments go to the program:
-# ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.jpg, ./run.sh demo --help.
+# ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.jpg, ./run.sh demo photos/*.jpg, ./run.sh demo --help.
 # GraphViz's dot, when installed, also draws the graph as out/graph.png.
 cmd_demo() {
   ensure_packages "${BASE_PACKAGES[@]}"
