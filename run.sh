@@ -2,9 +2,10 @@
 # Project commands. Usage: ./run.sh <command> [args]
 #   test       install what is missing, check the formatting, build, run every test through ctest
 #              (the reference's check included)
-#   demo       build and run the image-pipeline example on its built-in image or a file (writes out/)
+#   demo       build and run the image-pipeline example on its built-in image, a file or a batch (writes out/)
 #   bench      build in Release and run the benchmarks
 #   image-memory  measure the image program's peak memory on images at its pixel limit (GBs, minutes)
+#   image-batch   time the image program's batch end to end against a converter on oneTBB and OpenCV
 #   sanitize   build and run the tests under AddressSanitizer+UBSan, ThreadSanitizer and debug containers
 #   docs       build the HTML reference of every header (build/docs/html); fails on a warning
 # OSKAN_JOBS=N sets the number of parallel build and test jobs (default: the number of cores).
@@ -78,8 +79,9 @@ cmd_test() {
 # built-in image (or on the input file given: PNG, JPEG, TIFF, BMP, WebP, PBM, PGM, PPM), writing its
 # images, in the input's format, and its graph into out/. The program runs in the caller's folder,
 # so the input, out/ and every path given (--output-dir, --set sink.path=...) are the caller's.
+# Two or more input files are a batch: one result per file in out/, named after it.
 # Arguments go to the program:
-# ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.jpg, ./run.sh demo --help.
+# ./run.sh demo --set blur.sigma=3.5, ./run.sh demo photo.jpg, ./run.sh demo photos/*.jpg, ./run.sh demo --help.
 # GraphViz's dot, when installed, also draws the graph as out/graph.png.
 cmd_demo() {
   ensure_packages "${BASE_PACKAGES[@]}"
@@ -164,6 +166,12 @@ cmd_bench() {
   python3 benchmarks/ratios.py "$results"
   "${pin[@]}" build/release/benchmarks/oskan_memory_report
   bench_thread_counts
+  bench_image_batches
+  if [ "$(nproc 2>/dev/null || echo 1)" -ge 8 ]; then
+    python3 examples/image_pipeline/tools/batch-end-to-end.py build/release/examples/image_pipeline
+  else
+    echo "The image batch end to end needs 8 CPUs: skipped (./run.sh image-batch --threads N runs it on fewer)"
+  fi
 }
 
 # The slice benchmarks at 1, 2, 4 and 8 threads (OSKAN_BENCH_THREADS), each pinned to that many CPUs
@@ -188,6 +196,40 @@ bench_thread_counts() {
   python3 benchmarks/thread_ratios.py "${runs[@]}"
 }
 
+# The image batch benchmarks (a batch of 16 decoded images on the framework, on a oneTBB flow graph
+# host and on OpenCV's own threads; one image alone on the framework and on OpenCV's threads) at 1, 2,
+# 4 and 8 threads, each pinned to that many CPUs where the machine has them, then their table.
+bench_image_batches() {
+  local cpus runs=() threads file
+  cpus=$(nproc 2>/dev/null || echo 1)
+  for threads in 1 2 4 8; do
+    file=build/release/benchmark-batch-$threads.json
+    local pin=() where="unpinned: the machine has fewer CPUs"
+    if [ "$threads" -le "$cpus" ] && command -v taskset >/dev/null && taskset -c "0-$((threads - 1))" true 2>/dev/null; then
+      pin=(taskset -c "0-$((threads - 1))")
+      where="CPUs 0-$((threads - 1))"
+    fi
+    echo "Image batches at $threads thread(s), $where"
+    OSKAN_BENCH_THREADS=$threads "${pin[@]}" build/release/benchmarks/oskan_benchmarks \
+      --benchmark_filter='^opencv_batch/|^opencv_pipeline/(framework|opencv_threads)/' \
+      --benchmark_repetitions="${OSKAN_BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=true \
+      --benchmark_context=pinned_cpus="${where// /_}" \
+      --benchmark_out="$file" --benchmark_out_format=json >/dev/null
+    runs+=("$threads=$file")
+  done
+  python3 benchmarks/batch_ratios.py "${runs[@]}"
+}
+
+# The image program end to end on real JPEG and PNG files made at run time (15 files of 3000 x 2000),
+# with --threads 1 and --threads 8, against a converter written directly on oneTBB and OpenCV doing
+# the same work; arguments go to the script (examples/image_pipeline/tools/batch-end-to-end.py).
+cmd_image_batch() {
+  ensure_packages "${BASE_PACKAGES[@]}"
+  command -v python3 >/dev/null || ensure_packages python3
+  build_preset release
+  python3 examples/image_pipeline/tools/batch-end-to-end.py build/release/examples/image_pipeline "$@"
+}
+
 # Builds the HTML reference of the headers that docs/Doxyfile covers into build/docs/html with
 # Debian's doxygen, as the test docs.reference_has_no_warnings does. Any warning fails the command:
 # a public class or member without a comment, a comment that names a parameter the function does
@@ -199,7 +241,7 @@ cmd_docs() {
 }
 
 usage() {
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -212,6 +254,7 @@ main() {
     demo) cmd_demo "$@" ;;
     bench) cmd_bench "$@" ;;
     image-memory) cmd_image_memory "$@" ;;
+    image-batch) cmd_image_batch "$@" ;;
     sanitize) cmd_sanitize "$@" ;;
     docs) cmd_docs ;;
     *) usage ;;

@@ -1,8 +1,9 @@
 // The image-pipeline example's OpenCV work on a decoded 4096 x 3072 colour image, from the
 // source image to the blend (no file is read or written in the timed loop): through the
-// framework (the example's nodes in slices, process() on the scheduler of 2 threads, OpenCV's
-// own threads off), against the same OpenCV calls made in sequence on the whole image with
-// OpenCV's threads set to 1 (serial) and to 2 (OpenCV's own parallel loops on oneTBB). OpenCV's
+// framework (the example's nodes in slices, process() on the scheduler of the run's N threads,
+// OSKAN_BENCH_THREADS, 2 unless set; OpenCV's own threads off), against the same OpenCV calls
+// (OpenCvSequence) made in sequence on the whole image with OpenCV's threads set to 1 (serial)
+// and to N (OpenCV's own parallel loops on oneTBB). OpenCV's
 // thread count is set per benchmark, never while the framework runs. The sequence keeps its
 // images and temporaries from one iteration to the next, as the nodes keep theirs; the
 // framework in single-thread mode (every node's rows in one slice, cut into bands, on the
@@ -11,27 +12,18 @@
 // A last benchmark runs the demo's whole path once per repetition (read and decode a file,
 // process, encode and write the result) and reports its peak memory, the rise of the process's
 // peak resident set, as a multiple of the decoded image.
+#include "OpenCvFrameworkGraph.h"
+#include "OpenCvSequence.h"
+#include "support/PeerArena.h"
 #include "support/Reporting.h"
 
-#include "connectors/ImageConnectors.h"
-#include "image/DefaultImage.h"
 #include "io/ImageFile.h"
-#include "kernels/BlendKernel.h"
-#include "kernels/EdgeKernel.h"
-#include "kernels/GaussianBlurKernel.h"
-#include "kernels/ThresholdKernel.h"
-#include "nodes/BlendNode.h"
-#include "nodes/EdgeNode.h"
-#include "nodes/GaussianBlurNode.h"
 #include "nodes/ImageNodeTypes.h"
 #include "nodes/ImageSinkNode.h"
 #include "nodes/ImageSourceNode.h"
-#include "nodes/ThresholdNode.h"
 #include "pipeline/Pipeline.h"
 #include "pipeline/SerialOpenCv.h"
 
-#include <oskan/data_flow/connectors/Connect.h>
-#include <oskan/data_flow/controllers/Controller.h>
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 
 #include <opencv2/core.hpp>
@@ -51,67 +43,22 @@ namespace {
 using namespace ImagePipeline;
 using Oskan::DataFlow::String;
 
-constexpr int kWidth = 4096;
-constexpr int kHeight = 3072;
-
 const cv::Mat& sourceImage()
 {
-    static const cv::Mat image = DefaultImage::create(kWidth, kHeight).pixels;
-    return image;
-}
-
-// The example's default settings.
-struct Settings
-{
-    double sigma = 2.0;
-    int level = 64;
-    double weight = 0.5;
-};
-
-// The images of the sequence, kept across its runs; cv::Mat::create reuses their pixels.
-struct SequenceImages
-{
-    cv::Mat blurred;
-    cv::Mat edges;
-    EdgeKernel::Derivatives derivatives;
-    cv::Mat thresholded;
-    cv::Mat blended;
-};
-
-// The pipeline's calls in sequence, each on the whole image.
-void runInSequence(const cv::Mat& source, SequenceImages& images)
-{
-    const Settings settings;
-    GaussianBlurKernel(settings.sigma)(source, images.blurred);
-    EdgeKernel()(source, images.edges, images.derivatives);
-    ThresholdKernel(settings.level)(images.edges, images.thresholded);
-    BlendKernel(settings.weight)(images.blurred, images.thresholded, images.blended);
-}
-
-cv::Mat sequenceResult()
-{
-    const SerialOpenCv serial;
-    SequenceImages images;
-    runInSequence(sourceImage(), images);
-    return images.blended;
-}
-
-bool equal(const cv::Mat& a, const cv::Mat& b)
-{
-    return a.size() == b.size() && a.type() == b.type() && cv::countNonZero(cv::Mat(a != b).reshape(1)) == 0;
+    return OpenCvSequence::sourceImage();
 }
 
 void timeSequence(benchmark::State& state, int openCvThreads)
 {
     const int previous = cv::getNumThreads();
     cv::setNumThreads(openCvThreads);
-    SequenceImages images;
-    runInSequence(sourceImage(), images);
-    if (!equal(images.blended, sequenceResult()))
+    OpenCvSequence sequence;
+    sequence.run(sourceImage());
+    if (!OpenCvSequence::equal(sequence.result(), OpenCvSequence::serialResult()))
         state.SkipWithError("the result differs from the serial sequence's");
     for (auto _ : state)
     {
-        runInSequence(sourceImage(), images);
+        sequence.run(sourceImage());
         benchmark::ClobberMemory();
     }
     cv::setNumThreads(previous);
@@ -128,63 +75,13 @@ void sequenceOpenCvThreads(benchmark::State& state)
     timeSequence(state, int(state.range(0)));
 }
 
-// The diamond from the source image to the blend, the blend as the sink; the source image is
-// bound to two free-standing outputs, as a host hands the framework an image it decoded.
-class FrameworkGraph
-{
-public:
-    FrameworkGraph()
-    {
-        for (ImageOutput* source : {&forBlur_, &forEdges_})
-            source->setBoundData(&sourceImage());
-        Oskan::DataFlow::Connect(forBlur_, *blur_.input(0));
-        Oskan::DataFlow::Connect(forEdges_, *edges_.input(0));
-        Oskan::DataFlow::Connect(*edges_.output(0), *threshold_.input(0));
-        Oskan::DataFlow::Connect(*blur_.output(0), *blend_.input(0));
-        Oskan::DataFlow::Connect(*threshold_.output(0), *blend_.input(1));
-        for (Oskan::DataFlow::Node* node :
-             {static_cast<Oskan::DataFlow::Node*>(&blur_), static_cast<Oskan::DataFlow::Node*>(&edges_),
-              static_cast<Oskan::DataFlow::Node*>(&threshold_), static_cast<Oskan::DataFlow::Node*>(&blend_)})
-            controller_.addNode(node);
-        controller_.setSinkNode(&blend_);
-    }
-
-    ~FrameworkGraph()
-    {
-        for (Oskan::DataFlow::Node* node :
-             {static_cast<Oskan::DataFlow::Node*>(&blur_), static_cast<Oskan::DataFlow::Node*>(&edges_),
-              static_cast<Oskan::DataFlow::Node*>(&threshold_), static_cast<Oskan::DataFlow::Node*>(&blend_)})
-            node->disconnect();
-    }
-
-    void setSingleThreadMode(bool on) { controller_.setSingleThreadMode(on); }
-
-    void run()
-    {
-        controller_.process();
-        controller_.flushGraph();
-    }
-
-    const cv::Mat& result() const { return blend_.result(); }
-    bool failed() const { return bool(controller_.getException()); }
-
-private:
-    ImageOutput forBlur_{"primary", nullptr};
-    ImageOutput forEdges_{"secondary", nullptr};
-    GaussianBlurNode blur_;
-    EdgeNode edges_;
-    ThresholdNode threshold_;
-    BlendNode blend_;
-    Oskan::DataFlow::Controller controller_;
-};
-
 void timeFramework(benchmark::State& state, bool singleThreadMode)
 {
     const SerialOpenCv serial;
-    FrameworkGraph graph;
+    OpenCvFrameworkGraph graph;
     graph.setSingleThreadMode(singleThreadMode);
     graph.run();
-    if (graph.failed() || !equal(graph.result(), sequenceResult()))
+    if (graph.failed() || !OpenCvSequence::equal(graph.result(), OpenCvSequence::serialResult()))
         state.SkipWithError("the framework's result differs from the serial sequence's");
     for (auto _ : state)
     {
@@ -264,10 +161,11 @@ BENCHMARK(frameworkSingleThreadMode)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(sequenceSerial)->Name("opencv_pipeline/opencv_serial")->UseRealTime()->Unit(benchmark::kMillisecond);
+// OpenCV's own threads as many as the framework's scheduler has (OSKAN_BENCH_THREADS, 2 unless set).
 BENCHMARK(sequenceOpenCvThreads)
     ->Name("opencv_pipeline/opencv_threads")
     ->ArgName("threads")
-    ->Arg(2)
+    ->Apply([](benchmark::internal::Benchmark* benchmark) { benchmark->Arg(int(benchThreads())); })
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(demoPeakMemory, jpg, "jpg")

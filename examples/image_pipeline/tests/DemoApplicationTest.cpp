@@ -3,6 +3,7 @@
 #include "TemporaryFolder.h"
 #include "TestImages.h"
 
+#include "app/AvailableCpus.h"
 #include "app/DemoApplication.h"
 #include "app/GraphvizRenderer.h"
 #include "app/InterruptWatcher.h"
@@ -113,11 +114,23 @@ TEST(DemoApplication, WritesItsResultsInTheFormatOfItsInput)
 
 TEST(DemoApplication, RefusesABadCommandLineWithStatusTwoAndWritesNothing)
 {
+    const std::string cpus = std::to_string(AvailableCpus::count());
+    const std::string threadRange = "--threads takes 1 to " + cpus + " (the CPUs this process may use), not '";
+    const std::string tooMany = std::to_string(AvailableCpus::count() + 1);
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
-        {{"--threads", "3"}, "--threads takes 1 or 2, not '3'"},
+        {{"--threads", "0"}, threadRange + "0'"},
+        {{"--threads", tooMany}, threadRange + tooMany + "'"},
+        {{"--threads", "two"}, threadRange + "two'"},
+        {{"--threads", "-1"}, threadRange + "-1'"},
+        {{"--memory-limit", "0"}, "--memory-limit takes a number of MiB from 1 to 1099511627776, not '0'"},
+        {{"--memory-limit", "1G"}, "--memory-limit takes a number of MiB from 1 to 1099511627776, not '1G'"},
         {{"--set"}, "option --set needs a value"},
-        {{"one.png", "two.png"}, "only one input file is read (got 'one.png' and 'two.png')"},
+        {{"--graph", "g.json", "one.png", "two.png"},
+         "--graph runs the graph of a document on one input, not on a batch"},
+        {{"--set", "sink.path=x.png", "one.png", "two.png"}, "a batch sets sink.path for each image itself"},
+        {{"--set", "source.path=x.png", "one.png", "two.png"}, "a batch sets source.path for each image itself"},
+        {{"--set", "blur.sigma=fast", "one.png", "two.png"}, "bad value for blur.sigma"},
         {{"--set", "nosuch.sigma=1"}, "unknown node 'nosuch'"},
         {{"--set", "blur.nosuch=1"}, "node 'blur' has no parameter 'nosuch' (parameters: sigma)"},
         {{"--set", "blur.sigma=fast"}, "bad value for blur.sigma: sigma cannot be read from \"fast\" (now 2)"},

@@ -661,6 +661,41 @@ TEST(ImageFile, RefusesAFileThatIsNoImageByItsFirstBytesBeforeReadingTheRest)
     EXPECT_EQ(readErrorWithin(path, rlim_t(1) << 26).rfind(path + ": unsupported kind of file (", 0), 0u);
 }
 
+TEST(ImageFile, FilesWrittenAtOnceIntoAFolderNotYetMadeAllSucceed)
+{
+    // Each write makes the missing folder; when another thread made it in between, that is no
+    // failure. Several rounds, each into a new folder, so that the threads meet there.
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 20;
+    TemporaryFolder folder;
+    std::atomic<int> failures{0};
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const std::string target = folder.file("round" + std::to_string(round) + "/deeper");
+        std::atomic<int> ready{0};
+        std::vector<std::thread> writers;
+        for (int writer = 0; writer < kThreads; ++writer)
+            writers.emplace_back([&, writer] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                    std::this_thread::yield();
+                try
+                {
+                    BinaryFile::replace(target + "/" + std::to_string(writer), std::string("data"));
+                }
+                catch (const ImageFileError& error)
+                {
+                    failures.fetch_add(1);
+                    ADD_FAILURE() << error.what();
+                }
+            });
+        for (std::thread& writer : writers)
+            writer.join();
+        EXPECT_EQ(TemporaryFolder::entriesOf(target).size(), std::size_t(kThreads));
+    }
+    EXPECT_EQ(failures.load(), 0);
+}
+
 TEST(ImageFile, AFailedWriteLeavesNoFileAndAGoodOneReplacesTheOldFile)
 {
     TemporaryFolder folder;

@@ -1,5 +1,7 @@
 #include "app/DemoApplication.h"
 
+#include "app/AvailableCpus.h"
+#include "app/BatchApplication.h"
 #include "app/CommandLine.h"
 #include "app/DocumentGraphRun.h"
 #include "app/GraphvizRenderer.h"
@@ -93,6 +95,11 @@ void DemoApplication::observeOutputs(OutputObserver observer)
     outputObserver_ = std::move(observer);
 }
 
+void DemoApplication::observeBatch(BatchRun::Observer observer)
+{
+    batchObserver_ = std::move(observer);
+}
+
 int DemoApplication::run(const std::vector<std::string>& arguments)
 {
     try
@@ -103,7 +110,9 @@ int DemoApplication::run(const std::vector<std::string>& arguments)
             out_ << CommandLine::usage();
             return kSuccess;
         }
-        inputName_ = options.inputPath.empty() ? "the built-in image" : options.inputPath;
+        inputName_ = options.isBatch()           ? "the batch"
+                     : options.inputPath.empty() ? "the built-in image"
+                                                 : options.inputPath;
         return runWithFramework(options);
     }
     catch (const UsageError& error)
@@ -131,8 +140,7 @@ int DemoApplication::run(const std::vector<std::string>& arguments)
 // [guide:start]
 int DemoApplication::runWithFramework(const CommandLine& options)
 {
-    if (options.threads != 0)
-        Oskan::DataFlow::Controller::setNumberOfThreads(options.threads); // before the first controller
+    setThreads(options);                               // before the first controller
     const SerialOpenCv serialOpenCv;                   // the framework's slices are the only splitting of the work
     const Oskan::DataFlow::Kit::CoreLibraryGuard core; // stops the core at the end if it started it
     Oskan::DataFlow::AutoInitializer framework;        // stops the framework when the scope ends
@@ -142,6 +150,8 @@ int DemoApplication::runWithFramework(const CommandLine& options)
         listTypes();
         return kSuccess;
     }
+    if (options.isBatch())
+        return runBatch(options);
     if (!options.graphPath.empty())
         return runDocument(options);               // the graph of a document instead of the built-in one
     Pipeline pipeline(*NodeLibrarian::Instance()); // destroyed before the framework stops
@@ -151,6 +161,25 @@ int DemoApplication::runWithFramework(const CommandLine& options)
     return runDemo(pipeline, options, interrupt);
 }
 // [guide:end]
+
+// --threads, or in a batch every CPU the process may use; the scheduler's cap is raised to match.
+void DemoApplication::setThreads(const CommandLine& options)
+{
+    const std::size_t threads = options.threads != 0 ? options.threads : options.isBatch() ? AvailableCpus::count() : 0;
+    if (threads == 0)
+        return; // the framework's default
+    Oskan::DataFlow::Controller::setMaximumThreads(std::max<std::size_t>(threads, 2));
+    Oskan::DataFlow::Controller::setNumberOfThreads(threads);
+}
+
+int DemoApplication::runBatch(const CommandLine& options)
+{
+    BatchApplication batch(out_, err_, terminal_);
+    BatchRun::Observer observer = batchObserver_;
+    observer.written = outputObserver_;
+    batch.observe(std::move(observer));
+    return batch.run(options);
+}
 
 // [guide:list-types]
 void DemoApplication::listTypes()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/BatchRun.h"
+
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -12,7 +14,8 @@ class CommandLine;
 class Pipeline;
 class InterruptWatcher;
 
-// The image_pipeline program: starts the framework, registers the node types, builds the
+// The image_pipeline program. With two or more input files it runs a batch (BatchApplication);
+// otherwise its two-run demonstration: starts the framework, registers the node types, builds the
 // pipeline, runs it once synchronously and once asynchronously (after changing the blur and
 // flushing the graph), prints times, progress and the graph, and writes its images, in the
 // input's format, and the graph picture into the output folder, which it creates when it
@@ -37,12 +40,18 @@ public:
 
     DemoApplication(std::ostream& out, std::ostream& err);
     void observeOutputs(OutputObserver observer);
+    // Told each image of a batch as it starts and ends (its results go to the output observer).
+    void observeBatch(BatchRun::Observer observer);
+    // True when the output stream is a terminal: a batch then updates one progress line in place.
+    void setTerminal(bool terminal) { terminal_ = terminal; }
 
     // Runs the program with its arguments (without the program name); returns the exit status.
     int run(const std::vector<std::string>& arguments);
 
 private:
     int runWithFramework(const CommandLine& options);
+    static void setThreads(const CommandLine& options);
+    int runBatch(const CommandLine& options);
     void listTypes();
     void configure(Pipeline& pipeline, const CommandLine& options);
     int runDocument(const CommandLine& options);
@@ -70,6 +79,8 @@ private:
     std::string extension_ = ".png";
     std::vector<std::pair<std::string, std::string>> outputs_;
     OutputObserver outputObserver_;
+    BatchRun::Observer batchObserver_;
+    bool terminal_ = false;
     const InterruptWatcher* interrupt_ = nullptr; // while the graph runs
 };
 

@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <utility>
+
 namespace ImagePipeline {
 
 namespace {
@@ -38,7 +40,11 @@ int InterruptWatcher::pendingSignal()
 }
 
 // [guide:signal]
-InterruptWatcher::InterruptWatcher(Oskan::DataFlow::Controller& controller) : controller_(controller)
+InterruptWatcher::InterruptWatcher(Oskan::DataFlow::Controller& controller)
+    : InterruptWatcher([&controller] { controller.cancelProcess(); }) // may be called from any thread
+{}
+
+InterruptWatcher::InterruptWatcher(std::function<void()> onSignal) : onSignal_(std::move(onSignal))
 {
     blockInterrupts();
     thread_ = std::thread(&InterruptWatcher::watch, this);
@@ -59,7 +65,7 @@ void InterruptWatcher::watch()
     {
         int none = 0;
         signal_.compare_exchange_strong(none, signal); // the first one counts
-        controller_.cancelProcess();                   // may be called from any thread
+        onSignal_();
     }
 }
 // [guide:end]

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 namespace Oskan {
@@ -31,6 +32,9 @@ public:
     static int pendingSignal();
 
     explicit InterruptWatcher(Oskan::DataFlow::Controller& controller);
+    // Calls `onSignal` on its own thread at each signal instead, for a host that runs several
+    // controllers and cancels them itself.
+    explicit InterruptWatcher(std::function<void()> onSignal);
     // Stops the waiting thread; a Ctrl-C after that is left blocked.
     ~InterruptWatcher();
     InterruptWatcher(const InterruptWatcher&) = delete;
@@ -44,7 +48,7 @@ public:
 private:
     void watch();
 
-    Oskan::DataFlow::Controller& controller_;
+    std::function<void()> onSignal_;
     std::atomic<int> signal_{0};
     std::atomic<bool> stopping_{false};
     std::thread thread_;

@@ -148,8 +148,11 @@ void createFolderOf(const std::string& path)
 {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, error) &&
-        !std::filesystem::create_directories(folder, error))
+    if (folder.empty() || std::filesystem::is_directory(folder, error))
+        return;
+    // False, without an error, also when another thread made the folder in the meantime.
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error))
         throw ImageFileError(path, "cannot create its folder: " + error.message());
 }
 
@@ -221,10 +224,18 @@ void BinaryFile::requireReplaceable(const std::string& path)
 
 bool BinaryFile::sameFile(const std::string& first, const std::string& second)
 {
-    struct stat firstStatus = {};
-    struct stat secondStatus = {};
-    return ::stat(first.c_str(), &firstStatus) == 0 && ::stat(second.c_str(), &secondStatus) == 0 &&
-           firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
+    const std::optional<Identity> firstIdentity = identityOf(first);
+    const std::optional<Identity> secondIdentity = identityOf(second);
+    return firstIdentity && secondIdentity && !(*firstIdentity < *secondIdentity) &&
+           !(*secondIdentity < *firstIdentity);
+}
+
+std::optional<BinaryFile::Identity> BinaryFile::identityOf(const std::string& path)
+{
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return Identity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
 }
 
 void BinaryFile::replace(const std::string& path, const Bytes& bytes)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,16 @@ public:
     using Bytes = std::vector<std::uint8_t>;
     // What read hands the first `bytes` bytes of a file (all of a shorter one) before it reads
     // the rest; what `check` throws ends the read.
+    // What tells a file from every other one, whatever names lead to it.
+    struct Identity
+    {
+        std::uint64_t device;
+        std::uint64_t inode;
+        bool operator<(const Identity& other) const
+        {
+            return device != other.device ? device < other.device : inode < other.inode;
+        }
+    };
     struct StartCheck
     {
         std::size_t bytes;
@@ -45,6 +56,8 @@ public:
     // True when both paths lead to one existing file (the same device and inode), whatever
     // their names: a hard link or a symbolic link to a file is that file.
     static bool sameFile(const std::string& first, const std::string& second);
+    // The identity of the existing file `path` leads to (through links); nothing when there is none.
+    static std::optional<Identity> identityOf(const std::string& path);
 };
 
 } // namespace ImagePipeline

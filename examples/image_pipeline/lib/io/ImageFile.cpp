@@ -8,6 +8,7 @@
 #include "io/MalformedImage.h"
 
 #include <new>
+#include <utility>
 
 namespace ImagePipeline {
 
@@ -18,23 +19,37 @@ std::string sizeText(const ImageHeader& header)
     return std::to_string(header.width) + " x " + std::to_string(header.height);
 }
 
-ImageData decodeWithin(const std::string& path, const ImageLimits& limits)
+struct CheckedFile
+{
+    BinaryFile::Bytes bytes;
+    ImageHeader header;
+};
+
+// The file's bytes and its header, once both passed the limits.
+CheckedFile readWithin(const std::string& path, const ImageLimits& limits)
 {
     // A file that is no image is refused by its first bytes, before the rest is read.
     const BinaryFile::StartCheck knownKind{ImageHeaderReader::kSignatureBytes, [](const BinaryFile::Bytes& start) {
                                                if (!start.empty())
                                                    ImageHeaderReader::requireKnownKind(start);
                                            }};
-    const BinaryFile::Bytes bytes = BinaryFile::read(path, limits.fileBytes, knownKind);
+    BinaryFile::Bytes bytes = BinaryFile::read(path, limits.fileBytes, knownKind);
     if (bytes.empty())
         throw ImageFileError(path, "empty file");
     const ImageHeader header = ImageHeaderReader::read(bytes);
     if (header.pixelCount() > limits.pixels)
         throw ImageFileError(path, "image of " + sizeText(header) + " = " + std::to_string(header.pixelCount()) +
                                        " pixels exceeds the limit of " + std::to_string(limits.pixels) + " pixels");
+    return {std::move(bytes), header};
+}
+
+ImageData decodeWithin(const std::string& path, const ImageLimits& limits)
+{
+    const CheckedFile file = readWithin(path, limits);
+    const ImageHeader& header = file.header;
     try
     {
-        return ImageDecoder::decode(bytes, header);
+        return ImageDecoder::decode(file.bytes, header);
     }
     catch (const std::bad_alloc&)
     {
@@ -42,13 +57,13 @@ ImageData decodeWithin(const std::string& path, const ImageLimits& limits)
     }
 }
 
-} // namespace
-
-ImageData ImageFile::read(const std::string& path, const ImageLimits& limits)
+// Runs `reading`, turning its malformed data and memory failures into ImageFileErrors of `path`.
+template <class Reading>
+auto readReporting(const std::string& path, const Reading& reading)
 {
     try
     {
-        return decodeWithin(path, limits);
+        return reading();
     }
     catch (const MalformedImage& problem)
     {
@@ -58,6 +73,18 @@ ImageData ImageFile::read(const std::string& path, const ImageLimits& limits)
     {
         throw ImageFileError(path, "not enough memory to read it");
     }
+}
+
+} // namespace
+
+ImageData ImageFile::read(const std::string& path, const ImageLimits& limits)
+{
+    return readReporting(path, [&] { return decodeWithin(path, limits); });
+}
+
+ImageHeader ImageFile::readHeader(const std::string& path, const ImageLimits& limits)
+{
+    return readReporting(path, [&] { return readWithin(path, limits).header; });
 }
 
 std::optional<ImageFormat> ImageFile::formatOf(const std::string& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/ImageData.h"
+#include "io/ImageHeader.h"
 #include "io/ImageLimits.h"
 
 #include <optional>
@@ -24,6 +25,9 @@ public:
     // colour, alpha; 1 to 16 bits) and brought into the pipeline's form (ImageData: 8 bits,
     // upright by the EXIF orientation). Metadata is not kept.
     static ImageData read(const std::string& path, const ImageLimits& limits = ImageLimits());
+    // The header of the image in the file, read and checked within `limits` as read does
+    // (ImageFileError for anything read would refuse before decoding), without decoding it.
+    static ImageHeader readHeader(const std::string& path, const ImageLimits& limits = ImageLimits());
     // The kind of image in the file, told by its first bytes; nothing when it is no image the
     // pipeline reads or cannot be read (read says why).
     static std::optional<ImageFormat> formatOf(const std::string& path);

@@ -26,6 +26,8 @@ public:
     IntegerParameter& height() { return height_; }
     IntegerParameter& pixelLimit() { return pixelLimit_; }
     const ImageData& image() const { return image_; }
+    // What the node agrees to read, from parameter "pixelLimit".
+    ImageLimits limits() const;
 
     void flushOutputs() override;
 
@@ -33,8 +35,6 @@ protected:
     void internalProcess() override;
 
 private:
-    ImageLimits limits() const;
-
     ImageOutput primary_;
     ImageOutput secondary_;
     ImageOutput alpha_;

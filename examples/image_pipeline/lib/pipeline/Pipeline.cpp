@@ -28,6 +28,10 @@ namespace {
 using Oskan::DataFlow::Node;
 using Oskan::DataFlow::String;
 
+// How often finish looks whether the frame has ended: it is called once the frame's completion
+// callback has run (only its stop is left), or after a cancel.
+constexpr double kFinishPollSeconds = 0.001;
+
 // [guide:connect]
 void connect(Node& producer, const char* output, Node& consumer, const char* input)
 {
@@ -209,9 +213,35 @@ bool Pipeline::onFrameCompleted(void* data)
     auto* pipeline = static_cast<Pipeline*>(data);
     pipeline->completionOnOtherThread_.store(std::this_thread::get_id() != pipeline->ownerThread_);
     pipeline->completedFrames_.fetch_add(1);
+    if (pipeline->completionListener_)
+        pipeline->completionListener_();
     return true;
 }
 // [guide:end]
+
+void Pipeline::start()
+{
+    cancelled_.store(false);
+    controller_.processAsync();
+}
+
+void Pipeline::cancel()
+{
+    cancelled_.store(true);
+    controller_.cancelProcess();
+}
+
+bool Pipeline::finish()
+{
+    // False while the frame still runs (a node that finishes after a cancel); after a
+    // cancellation the wait flushes the graph too.
+    while (!controller_.wait(kFinishPollSeconds, kFinishPollSeconds))
+    {}
+    if (cancelled_.load())
+        return false;
+    throwStoredFailure();
+    return true;
+}
 
 void Pipeline::flush()
 {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Oskan {
@@ -42,6 +43,8 @@ public:
     // Told the progress (0 to 1) while an asynchronous run is waited for; answers false to
     // cancel the run.
     using WaitObserver = std::function<bool(double progress)>;
+    // Told at the end of each frame, on the frame's thread.
+    using CompletionListener = std::function<void()>;
 
     explicit Pipeline(Oskan::DataFlow::NodeLibrarian& librarian);
     ~Pipeline();
@@ -74,6 +77,16 @@ public:
     // Flushes every node so that the next run recomputes what changed.
     void flush();
 
+    // An asynchronous run in steps, for a host that keeps several pipelines running: start
+    // hands the frame to the scheduler and returns; cancel may come from any thread; finish
+    // waits for the frame (after a cancel too, when it never ran), then answers false when the
+    // run was cancelled (the graph is then flushed) and throws its failure as runSynchronously.
+    void start();
+    void cancel();
+    bool finish();
+    // Set it only while no run is under way; an empty listener removes it.
+    void setCompletionListener(CompletionListener listener) { completionListener_ = std::move(listener); }
+
     // The mean progress of the nodes, from 0 to 1.
     double progress() const;
     // How often the completion callback was called, and whether its last call came from a
@@ -102,6 +115,8 @@ private:
     std::thread::id ownerThread_;
     std::atomic<unsigned> completedFrames_{0};
     std::atomic<bool> completionOnOtherThread_{false};
+    CompletionListener completionListener_;
+    std::atomic<bool> cancelled_{false}; // since start
 };
 
 } // namespace ImagePipeline
