@@ -24,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -80,9 +81,24 @@ TEST(DemoApplication, RunsTwiceAndWritesEveryOutputItNames)
         EXPECT_NE(outcome.out.find(folder.file("out/" + name)), std::string::npos) << name << " not reported";
     for (const char* name : {"input.png", "result.png", "result-async.png"})
         EXPECT_EQ(ImageFile::read(folder.file("out/" + std::string(name))).pixels.cols, 64) << name;
-    for (const char* text : {"blur.sigma = 1.5", "blur.sigma = 3", "completion callback called 1 time(s)",
-                             "not processed: its output was kept", "Node blend [0]"})
+    for (const char* text :
+         {"blur.sigma = 1.5", "blur.sigma = 3", "completion callback called 1 time(s)", "Node blend [0]"})
         EXPECT_NE(outcome.out.find(text), std::string::npos) << text;
+
+    // The second run recomputes what reads the changed blur and sink, and nothing else.
+    const std::string secondRun = outcome.out.substr(outcome.out.find("Run 2"));
+    for (const auto& [node, rerun] : {std::pair<const char*, bool>{"source", false},
+                                      {"blur", true},
+                                      {"edges", false},
+                                      {"threshold", false},
+                                      {"blend", true},
+                                      {"sink", true}})
+    {
+        const std::size_t line = secondRun.find(std::string("  ") + node + " [0]");
+        ASSERT_NE(line, std::string::npos) << node;
+        const std::string report = secondRun.substr(line, secondRun.find('\n', line) - line);
+        EXPECT_EQ(report.find("not processed: its output was kept") == std::string::npos, rerun) << report;
+    }
 }
 
 TEST(DemoApplication, WritesItsResultsInTheFormatOfItsInput)

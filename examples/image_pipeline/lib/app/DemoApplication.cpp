@@ -263,6 +263,7 @@ int DemoApplication::cancelledStatus(int signal)
 bool DemoApplication::runFirst(Pipeline& pipeline, const InterruptWatcher& interrupt)
 {
     out_ << "\nRun 1, synchronous, blur.sigma = " << pipeline.blur().sigma().value() << " (Ctrl-C cancels)\n";
+    pipeline.flushChanged(); // every parameter is new: the whole graph runs
     pipeline.runSynchronously();
     addResult(pipeline, "result of run 1"); // the sink may have written before the signal came
     if (interrupt.raised())
@@ -310,9 +311,9 @@ void DemoApplication::changeForSecondRun(Pipeline& pipeline)
     sigma.set(std::min(GaussianBlurNode::kLargestSigma, sigma.value() > 0 ? 2 * sigma.value() : 1.0));
     TextParameter& path = pipeline.sink().path();
     path.set(toString(secondRunPath(toStdString(path.value()))));
-    pipeline.flush();
-    out_ << "\nChanged blur.sigma and sink.path, flushed the graph: the next run recomputes every node\n"
-            "but the source, whose parameters did not change.\n";
+    pipeline.flushChanged();
+    out_ << "\nChanged blur.sigma and sink.path, flushed what changed: blur, blend and sink run again; the\n"
+            "source, the edges and the threshold, which read nothing that changed, keep what they made.\n";
 }
 
 void DemoApplication::reportTimes(Pipeline& pipeline)

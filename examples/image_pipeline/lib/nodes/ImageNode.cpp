@@ -22,10 +22,15 @@ void ImageNode::process()
     processed_.store(true, std::memory_order_release);
 }
 
-void ImageNode::flush()
+void ImageNode::forgetProcessing()
 {
     processed_.store(false);
     nanoseconds_.store(0);
+}
+
+void ImageNode::flush()
+{
+    forgetProcessing();
     unitsTotal_.store(0);
     unitsDone_.store(0);
     Node::flush();

@@ -23,7 +23,10 @@ public:
     // Clears the record, then flushes as Node::flush does.
     void flush() override;
 
-    // True when the node was processed since it was last flushed.
+    // Forgets that the node was processed, keeping what it made: a run that finds its output
+    // kept then reports it as not processed.
+    void forgetProcessing();
+    // True when the node was processed since it was last flushed or forgot it.
     bool wasProcessed() const { return processed_.load(std::memory_order_acquire); }
     double processingSeconds() const;
     // The part of the current or last processing that is done, from 0 to 1.

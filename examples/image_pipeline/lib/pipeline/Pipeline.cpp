@@ -15,6 +15,7 @@
 
 #include <oskan/data_flow/connectors/Connect.h>
 #include <oskan/data_flow/internal/ControllerImpl.h>
+#include <oskan/data_flow/kit/Invalidation.h>
 #include <oskan/data_flow/kit/StringConversions.h>
 #include <oskan/data_flow/librarian/NodeLibrarian.h>
 #include <oskan/data_flow/parameters/ParameterBase.h>
@@ -249,6 +250,13 @@ void Pipeline::flush()
     // After a cancellation or a failed slice the controller's group stays cancelled (and would
     // run no slice) until a wait; on an idle controller wait flushes and resets it at once.
     controller_.wait(0.0, 0.0);
+}
+
+void Pipeline::flushChanged()
+{
+    for (ImageNode* node : order_)
+        node->forgetProcessing();
+    Oskan::DataFlow::Kit::flushChanged(controller_);
 }
 
 void Pipeline::throwStoredFailure()

@@ -74,8 +74,12 @@ public:
     // while it waits, `observer` is told before each node instead. False when the observer
     // cancelled the run (the graph is then flushed); failures are thrown as in runSynchronously.
     bool runAsynchronously(const WaitObserver& observer, double pollSeconds);
-    // Flushes every node so that the next run recomputes what changed.
+    // Flushes every node so that the next run recomputes everything whose output is not kept.
     void flush();
+    // Flushes only what changed: the nodes whose parameters changed since the last call (every
+    // node, the first time) and everything downstream of them; the other nodes keep what they
+    // made, and every node forgets that it was processed. Call it before every run.
+    void flushChanged();
 
     // An asynchronous run in steps, for a host that keeps several pipelines running: start
     // hands the frame to the scheduler and returns; cancel may come from any thread; finish
