@@ -46,11 +46,10 @@ TEST_P(FrameAttachmentTest, NoFrameIsAttachedOnceWaitReturns)
     };
     const Case cases[] = {
         {"a successful frame", [](Chain&, ProbeController& c) { c.processAsync(); }},
-        {"a frame without a sink",
-         [](Chain& chain, ProbeController& c) {
+        {"a frame without a sink (set again once the frame is over)",
+         [](Chain&, ProbeController& c) {
              c.setSinkNode(nullptr);
              c.processAsync();
-             c.setSinkNode(&chain.sink());
          }},
         {"a frame started while cancelled",
          [](Chain&, ProbeController& c) {
@@ -86,6 +85,7 @@ TEST_P(FrameAttachmentTest, NoFrameIsAttachedOnceWaitReturns)
         EXPECT_TRUE(probe->wait(60.0, 0.001));
         EXPECT_EQ(attached(), 0);
         EXPECT_FALSE(ControllerProbe::isCancelled(*probe));
+        probe->setSinkNode(&chain->sink());
         probe->saveException(nullptr);
         probe->flushGraph();
     }
