@@ -174,50 +174,40 @@ cmd_bench() {
   fi
 }
 
-# The slice benchmarks at 1, 2, 4 and 8 threads (OSKAN_BENCH_THREADS), each pinned to that many CPUs
-# where the machine has them (unpinned otherwise, and the table says so), then their table.
-bench_thread_counts() {
-  local cpus runs=() threads file
+# Runs the benchmarks that match FILTER at 1, 2, 4 and 8 threads (OSKAN_BENCH_THREADS), each pinned
+# to that many CPUs where the machine has them (unpinned otherwise, and the results say so), into
+# build/release/benchmark-NAME-N.json, then hands the files to the table script TABLE.
+bench_at_thread_counts() {
+  local name=$1 title=$2 filter=$3 table=$4 cpus runs=() threads file
   cpus=$(nproc 2>/dev/null || echo 1)
   for threads in 1 2 4 8; do
-    file=build/release/benchmark-threads-$threads.json
+    file=build/release/benchmark-$name-$threads.json
     local pin=() where="unpinned: the machine has fewer CPUs"
     if [ "$threads" -le "$cpus" ] && command -v taskset >/dev/null && taskset -c "0-$((threads - 1))" true 2>/dev/null; then
       pin=(taskset -c "0-$((threads - 1))")
       where="CPUs 0-$((threads - 1))"
     fi
-    echo "Slices at $threads thread(s), $where"
-    OSKAN_BENCH_THREADS=$threads "${pin[@]}" build/release/benchmarks/oskan_benchmarks --benchmark_filter='^blur/' \
+    echo "$title at $threads thread(s), $where"
+    OSKAN_BENCH_THREADS=$threads "${pin[@]}" build/release/benchmarks/oskan_benchmarks --benchmark_filter="$filter" \
       --benchmark_repetitions="${OSKAN_BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=true \
       --benchmark_context=pinned_cpus="${where// /_}" \
       --benchmark_out="$file" --benchmark_out_format=json >/dev/null
     runs+=("$threads=$file")
   done
-  python3 benchmarks/thread_ratios.py "${runs[@]}"
+  python3 "$table" "${runs[@]}"
+}
+
+# The slice benchmarks at each thread count, then their table.
+bench_thread_counts() {
+  bench_at_thread_counts threads Slices '^blur/' benchmarks/thread_ratios.py
 }
 
 # The image batch benchmarks (a batch of 16 decoded images on the framework, on a oneTBB flow graph
-# host and on OpenCV's own threads; one image alone on the framework and on OpenCV's threads) at 1, 2,
-# 4 and 8 threads, each pinned to that many CPUs where the machine has them, then their table.
+# host and on OpenCV's own threads; one image alone on the framework and on OpenCV's threads) at each
+# thread count, then their table.
 bench_image_batches() {
-  local cpus runs=() threads file
-  cpus=$(nproc 2>/dev/null || echo 1)
-  for threads in 1 2 4 8; do
-    file=build/release/benchmark-batch-$threads.json
-    local pin=() where="unpinned: the machine has fewer CPUs"
-    if [ "$threads" -le "$cpus" ] && command -v taskset >/dev/null && taskset -c "0-$((threads - 1))" true 2>/dev/null; then
-      pin=(taskset -c "0-$((threads - 1))")
-      where="CPUs 0-$((threads - 1))"
-    fi
-    echo "Image batches at $threads thread(s), $where"
-    OSKAN_BENCH_THREADS=$threads "${pin[@]}" build/release/benchmarks/oskan_benchmarks \
-      --benchmark_filter='^opencv_batch/|^opencv_pipeline/(framework|opencv_threads)/' \
-      --benchmark_repetitions="${OSKAN_BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=true \
-      --benchmark_context=pinned_cpus="${where// /_}" \
-      --benchmark_out="$file" --benchmark_out_format=json >/dev/null
-    runs+=("$threads=$file")
-  done
-  python3 benchmarks/batch_ratios.py "${runs[@]}"
+  bench_at_thread_counts batch "Image batches" '^opencv_batch/|^opencv_pipeline/(framework|opencv_threads)/' \
+    benchmarks/batch_ratios.py
 }
 
 # The image program end to end on real JPEG and PNG files made at run time (15 files of 3000 x 2000),
