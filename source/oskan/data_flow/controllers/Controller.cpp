@@ -477,28 +477,23 @@ Controller* Controller::processingController(const Node* node) noexcept
 
 bool Controller::flushGraph()
 {
-    stop();
-    if (controllerStatus() != eStopped || m_impl->walksElsewhere() > 0)
-        return false;
-    flushEach(m_nodes);
-    return true;
+    return stopAndFlush(m_nodes);
 }
 
 bool Controller::flushNodes(const NodeList& nodes)
 {
-    if (controllerStatus() == eRunning)
-        return false;
+    return controllerStatus() != eRunning && stopAndFlush(nodes);
+}
+
+// The stop comes first, also when the flush is then refused.
+bool Controller::stopAndFlush(const NodeList& nodes)
+{
     stop();
     if (controllerStatus() != eStopped || m_impl->walksElsewhere() > 0)
         return false;
-    flushEach(nodes);
-    return true;
-}
-
-void Controller::flushEach(const NodeList& nodes)
-{
     for (Node* node : nodes)
         node->flush();
+    return true;
 }
 
 bool Controller::acceptsEdits() const

@@ -298,7 +298,7 @@ private:
     OSKAN_DATA_FLOW_LOCAL void setStatus(teControllerStatus status);
     OSKAN_DATA_FLOW_LOCAL void runFramesHere() noexcept;
     OSKAN_DATA_FLOW_LOCAL void notifyOfDroppedFrame() noexcept;
-    OSKAN_DATA_FLOW_LOCAL void flushEach(const NodeList& nodes);
+    OSKAN_DATA_FLOW_LOCAL bool stopAndFlush(const NodeList& nodes);
     template <class Body>
     OSKAN_DATA_FLOW_LOCAL void runLoop(std::size_t indexCount, std::size_t grain, const Body& body);
     OSKAN_DATA_FLOW_LOCAL bool refusesLoopOfARunLeftCancelled();

@@ -53,7 +53,7 @@ RunController::~RunController()
 {
     try
     {
-        settle();
+        RunState::settle(*this);
     }
     catch (...)
     {
@@ -62,18 +62,13 @@ RunController::~RunController()
     m_link->store(nullptr, std::memory_order_release);
 }
 
-void RunController::settle()
-{
-    RunState::settle(*this);
-}
-
 Run RunController::start()
 {
     {
         std::lock_guard<std::mutex> lock(m_run_mutex);
         OSKAN_CHECK_TEXT(m_run == nullptr || m_run->done(), "a run of this controller is still in flight");
     }
-    settle();
+    RunState::settle(*this);
     const std::shared_ptr<RunState> run = std::make_shared<RunState>(m_link);
     std::lock_guard<std::mutex> lock(m_run_mutex);
     const std::shared_ptr<RunState> previous = m_run;

@@ -97,7 +97,6 @@ private:
     OSKAN_DATA_FLOW_LOCAL static bool onProcessing(Node* node);
     OSKAN_DATA_FLOW_LOCAL static bool onFrameDropped(void* controller);
     OSKAN_DATA_FLOW_LOCAL void finishRun(bool dropped, std::exception_ptr callbackFailure);
-    OSKAN_DATA_FLOW_LOCAL void settle();
 
     ProcessingCallable m_processing_callable;
     CompletedCallable m_completed_callable;
